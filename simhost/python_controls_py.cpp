@@ -1,0 +1,157 @@
+// Simulator-only controls for Python scripts, `import sim_python`:
+//   reset()                          a fresh session; functions withdrawn come back
+//   write_tone(path, hz, amplitude, seconds, rate, channels[, bits])
+//                                    a sine through libsndfile (WAV, or FLAC / AIFF by the
+//                                    extension); bits 8, 16 (default), 24, 32 or "float"
+//   answer_inputs(values)            the confirmed values ("a,b" or a list) of the next
+//                                    input dialog
+//   cancel_inputs()                  the next input dialog is cancelled
+//   answer_message_box(button, ...)  one button per message box, in order
+//   violations()                     the dead or mistyped objects extensions handed the
+//                                    host since the last call, as texts
+//   remove_sws(), restore_sws()      withdraw and put back the SWS extension's functions
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+#include <sndfile.h>
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "simhost/dialogs.h"
+#include "simhost/host.h"
+#include "simhost/python_bridge.h"
+#include "simhost/source.h"
+
+namespace sim::python_controls {
+
+namespace {
+
+PyObject* reset(PyObject*, PyObject*) {
+  Host::get().reset_session();
+  python_bridge::refresh();
+  Py_RETURN_NONE;
+}
+
+int encoding_for(PyObject* bits, bool wav) {
+  if (!bits) return SF_FORMAT_PCM_16;
+  if (PyUnicode_Check(bits)) return PyUnicode_CompareWithASCIIString(bits, "float") == 0 ? SF_FORMAT_FLOAT : 0;
+  switch (PyLong_Check(bits) ? PyLong_AsLong(bits) : 0) {
+    case 8: return wav ? SF_FORMAT_PCM_U8 : SF_FORMAT_PCM_S8;
+    case 16: return SF_FORMAT_PCM_16;
+    case 24: return SF_FORMAT_PCM_24;
+    case 32: return SF_FORMAT_PCM_32;
+    default: return 0;
+  }
+}
+
+int container_for(const char* path) {
+  const char* dot = std::strrchr(path, '.');
+  std::string ext = dot ? dot + 1 : "";
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == "flac" ? SF_FORMAT_FLAC : ext == "aif" || ext == "aiff" ? SF_FORMAT_AIFF : SF_FORMAT_WAV;
+}
+
+PyObject* write_tone(PyObject*, PyObject* args) {
+  const char* path = nullptr;
+  double hz = 0, amplitude = 0, seconds = 0;
+  int rate = 0, channels = 0;
+  PyObject* bits = nullptr;
+  if (!PyArg_ParseTuple(args, "sdddii|O:write_tone", &path, &hz, &amplitude, &seconds, &rate, &channels, &bits))
+    return nullptr;
+  const int container = container_for(path);
+  const int encoding = encoding_for(bits, container == SF_FORMAT_WAV);
+  if (PyErr_Occurred()) return nullptr;
+  if (!encoding) return PyErr_Format(PyExc_ValueError, "write_tone: bits must be 8, 16, 24, 32 or \"float\"");
+  if (rate < 1 || rate > 768000 || channels < 1 || channels > 64 || !(seconds >= 0) || seconds > 10800)
+    return PyErr_Format(PyExc_ValueError, "write_tone: rate 1..768000, channels 1..64, seconds 0..10800");
+  const std::string error =
+      write_audio_file(path, sine_frames(hz, amplitude, seconds, rate, channels), channels, rate, container | encoding);
+  if (!error.empty()) return PyErr_Format(PyExc_OSError, "write_tone: %s", error.c_str());
+  Py_RETURN_TRUE;
+}
+
+PyObject* answer_inputs(PyObject*, PyObject* values) {
+  std::string joined;
+  if (PyUnicode_Check(values)) {
+    const char* text = PyUnicode_AsUTF8(values);
+    if (!text) return nullptr;
+    joined = text;
+  } else {
+    PyObject* items = PySequence_Fast(values, "answer_inputs: a str or a list of str");
+    if (!items) return nullptr;
+    for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(items); ++i) {
+      const char* text = PyUnicode_AsUTF8(PySequence_Fast_GET_ITEM(items, i));
+      if (!text) {
+        Py_DECREF(items);
+        return nullptr;
+      }
+      joined += (i ? "," : "") + std::string(text);
+    }
+    Py_DECREF(items);
+  }
+  dialogs::answer_inputs(joined);
+  Py_RETURN_NONE;
+}
+
+PyObject* cancel_inputs(PyObject*, PyObject*) {
+  dialogs::cancel_inputs();
+  Py_RETURN_NONE;
+}
+
+PyObject* answer_message_box(PyObject*, PyObject* args) {
+  for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(args); ++i) {
+    const long button = PyLong_AsLong(PyTuple_GET_ITEM(args, i));
+    if (PyErr_Occurred()) return nullptr;
+    dialogs::answer_message_box(static_cast<int>(button));
+  }
+  Py_RETURN_NONE;
+}
+
+PyObject* violations(PyObject*, PyObject*) {
+  const auto list = Host::get().take_violations();
+  PyObject* out = PyList_New(static_cast<Py_ssize_t>(list.size()));
+  if (!out) return nullptr;
+  for (size_t i = 0; i < list.size(); ++i) {
+    PyObject* text = PyUnicode_DecodeUTF8(list[i].data(), static_cast<Py_ssize_t>(list[i].size()), "replace");
+    if (!text) {
+      Py_DECREF(out);
+      return nullptr;
+    }
+    PyList_SET_ITEM(out, static_cast<Py_ssize_t>(i), text);
+  }
+  return out;
+}
+
+PyObject* remove_sws(PyObject*, PyObject*) {
+  Host::get().remove_sws();
+  python_bridge::refresh();
+  Py_RETURN_NONE;
+}
+
+PyObject* restore_sws(PyObject*, PyObject*) {
+  Host::get().restore_withdrawn();
+  python_bridge::refresh();
+  Py_RETURN_NONE;
+}
+
+PyMethodDef methods[] = {
+    {"reset", reset, METH_NOARGS, "a fresh session"},
+    {"write_tone", write_tone, METH_VARARGS, "write_tone(path, hz, amplitude, seconds, rate, channels[, bits])"},
+    {"answer_inputs", answer_inputs, METH_O, "the confirmed values of the next input dialog"},
+    {"cancel_inputs", cancel_inputs, METH_NOARGS, "the next input dialog is cancelled"},
+    {"answer_message_box", answer_message_box, METH_VARARGS, "one button per message box, in order"},
+    {"violations", violations, METH_NOARGS, "dead or mistyped objects handed to the host since the last call"},
+    {"remove_sws", remove_sws, METH_NOARGS, "withdraw the SWS extension's functions"},
+    {"restore_sws", restore_sws, METH_NOARGS, "put back what was withdrawn"},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyModuleDef definition = {PyModuleDef_HEAD_INIT, "sim_python", "Simulator-only controls.", -1, methods,
+                          nullptr, nullptr, nullptr, nullptr};
+
+}  // namespace
+
+PyObject* open() { return PyModule_Create(&definition); }
+
+}  // namespace sim::python_controls
