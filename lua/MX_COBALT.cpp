@@ -1,5 +1,7 @@
 #include "lua/MX_COBALT.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <climits>
 #include <initializer_list>
@@ -327,9 +329,31 @@ const luaL_Reg reg[19] = {
 };
 #undef MX_LUA_ENTRY
 
+// The interpreter's state keeps pointing into this file after loading: at the module's
+// functions, and at this copy of Lua's static node, which every table this copy left with
+// an empty hash part uses. The host's Lua gives the loader's handle back when it closes
+// the state's libraries, or a script may drop it, while such tables are still alive; so
+// the file stays loaded until the process ends.
+namespace {
+void stay_loaded() {
+  static const bool pinned = [] {
+    Dl_info self{};
+    if (dladdr(reinterpret_cast<void*>(&stay_loaded), &self) == 0 || !self.dli_fname) return false;
+    void* handle = dlopen(self.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    if (handle) dlclose(handle);  // the flag stays; the count goes back to the loader's
+    return handle != nullptr;
+  }();
+  (void)pinned;
+}
+}  // namespace
+
 }  // namespace MX_COBALT
 
+// Built from the module's own copy of Lua, which works on the host's state: nothing here
+// may compare that state with this copy's static data. So no luaL_newlib or
+// luaL_checkversion, whose Lua 5.3 form takes the host's Lua for a second, foreign VM.
 MX_EXPORT int luaopen_reaper_MIXVALE_COBALT(lua_State* L) {
+  MX_COBALT::stay_loaded();
   lua_createtable(L, 0, 0);
   lua_checkstack(L, 19);
   luaL_setfuncs(L, MX_COBALT::reg, 0);
