@@ -24,6 +24,14 @@ function(mx_lua_library target version dir compat)
   if(NOT "${major}.${minor}" STREQUAL "${version}")
     message(FATAL_ERROR "${dir} holds Lua ${major}.${minor}.${release}, not Lua ${version}")
   endif()
+  # The module's copy of Lua makes tables that the host's copy grows and frees: that works
+  # only where a table with an empty hash part is known by a flag in the table, not by the
+  # address of one copy's static node (as in early 5.3 releases).
+  file(STRINGS "${dir}/src/ltable.h" dummy_flag REGEX "#define[ \t]+isdummy\\(t\\)[ \t]+\\(\\(t\\)->lastfree == NULL\\)")
+  if(NOT dummy_flag)
+    message(FATAL_ERROR "Lua ${major}.${minor}.${release} at ${dir} tells an empty table by the address of its "
+      "own static node, so the host's Lua could not grow tables the plug-in's copy made: use a later release")
+  endif()
   message(STATUS "${target}: Lua ${major}.${minor}.${release} from ${dir}")
 
   file(GLOB sources "${dir}/src/l*.c")
