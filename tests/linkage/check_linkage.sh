@@ -35,7 +35,7 @@ needed=$(readelf -d "$file" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 while read -r lib; do
   [ -n "$lib" ] || continue
   if ! [[ "$lib" =~ $allowed ]]; then
-    echo "$file needs $lib, which a user's machine need not have" >&2
+    echo "$file needs $lib, beyond the C library it may count on" >&2
     failed=1
   fi
 done <<<"$needed"
