@@ -57,5 +57,6 @@ if [ "$own_lua" = 1 ]; then
   fi
 fi
 
-[ "$failed" = 0 ] && echo "$file: needs ${needed:+$(echo $needed)}${needed:-(not checked)}; exports no Lua or Boost symbol"
+shown=$(echo $needed)
+[ "$failed" = 0 ] && echo "$file: needs ${shown:-(not checked)}; exports no Lua or Boost symbol"
 exit "$failed"
