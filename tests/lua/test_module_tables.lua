@@ -53,6 +53,14 @@ local function makers(s)
     { "file paths", true, function() return reaper.MX_GetFilePathList(s.dir, "wav") end },
     { "no file paths", false, function() return reaper.MX_GetFilePathList(s.empty_dir, "wav") end },
     { "split pieces", true, function() return reaper.MX_GetStringSplitList("a,b,c", ",") end },
+    { "entered values", true, function()
+      sim.answer_inputs({ "Take", "07" })
+      return select(2, reaper.MX_GetUserInputList("Names", 2, "Prefix,Number", "L,01"))
+    end },
+    { "cancelled input", false, function()
+      sim.cancel_inputs()
+      return select(2, reaper.MX_GetUserInputList("Names", 2, "Prefix,Number", "L,01"))
+    end },
     { "peak records", true, function() return reaper.MX_GetMediaItemPeakList(s.item) end },
     { "no peak records", false, function() return reaper.MX_GetMediaItemPeakList(nil) end },
     { "path record", true, function() return reaper.MX_GetPathInfo(s.dir .. "/f1.wav") end },
