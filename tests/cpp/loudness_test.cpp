@@ -31,15 +31,16 @@ constexpr double BLOCK = 0.4;
 class Loudness : public HostTest {
  protected:
   // A take over a float WAV of `frames` (mono), on an item at `position` as long as the file.
-  MediaItem* item_of(const std::vector<float>& frames, double position = 0.0, const std::string& name = "tone") {
+  MediaItem* item_of(const std::vector<float>& frames, double position = 0.0, const std::string& name = "tone",
+                     int channels = 1) {
     const std::string path = scratch_folder("loudness-" + name) + "/" + name + ".wav";
-    audio::write(path, frames, 1, RATE, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    audio::write(path, frames, channels, RATE, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
     MediaItem* item = session().add_item(add_track(name));
     MediaItem_Take* take = session().add_take(item);
     take->source = sim::open_file_source(path);
     EXPECT_NE(take->source, nullptr) << path;
     item->position = position;
-    item->length = static_cast<double>(frames.size()) / RATE;
+    item->length = static_cast<double>(frames.size() / static_cast<size_t>(channels)) / RATE;
     return item;
   }
 
@@ -128,6 +129,27 @@ TEST_F(Loudness, SettingATargetLandsWithinATenthOfAnLu) {
   }
 }
 
+// With the user's dual-mono option on, a mono line measures 3 LU louder; setting a target
+// still lands on it as the extension then measures, for a mono and a stereo line alike.
+TEST_F(Loudness, SettingATargetLandsWithDualMonoOn) {
+  host().sws_dual_mono(true);
+  const struct {
+    const char* what;
+    int channels;
+  } lines[] = {{"mono", 1}, {"stereo", 2}};
+  for (const auto& line : lines) {
+    MediaItem* item = item_of(audio::sine(1000, 0.05, 1.6, RATE, line.channels), 2.0, line.what, line.channels);
+    double before = 0, after = 0, position = 0;
+    ASSERT_EQ(measure()(item, &before, &position), 0) << line.what;
+    EXPECT_TRUE(set_target()(item, -20.0, &position)) << line.what;
+    EXPECT_EQ(error_code(), 0) << line.what;
+    ASSERT_EQ(measure()(item, &after, &position), 0) << line.what;
+    EXPECT_NEAR(after, -20.0, 0.1) << line.what;
+    // The same tone in either layout: dual mono makes them measure alike.
+    EXPECT_NEAR(before, -23.0 + 20 * std::log10(0.5) + 10 * std::log10(2.0), 0.15) << line.what;
+  }
+}
+
 TEST_F(Loudness, IndexFormsSetTheItemTheyName) {
   MediaItem* other = reference_item(0.0, 0);
   MediaItem* item = reference_item(3.0, 1);
@@ -159,7 +181,7 @@ TEST_F(Loudness, FailuresReportTheirCodeAndChangeNothing) {
       {dead, {"deleted item", 11}},
       {reinterpret_cast<MediaItem*>(add_track()), {"a track, not an item", 11}},
       {no_take, {"item without takes", 12}},
-      {no_source, {"take without a source", 28}},
+      {no_source, {"take without a source", 13}},  // never handed to the analysis
       {item_of(std::vector<float>(RATE, 0.0f), 0.0, "silence"), {"silence", 28}},
       {item_of(audio::sine(1000, 0.1, 0.3, RATE), 0.0, "short"), {"shorter than one block", 28}},
   };
