@@ -31,16 +31,15 @@ constexpr double BLOCK = 0.4;
 class Loudness : public HostTest {
  protected:
   // A take over a float WAV of `frames` (mono), on an item at `position` as long as the file.
-  MediaItem* item_of(const std::vector<float>& frames, double position = 0.0, const std::string& name = "tone",
-                     int channels = 1) {
+  MediaItem* item_of(const std::vector<float>& frames, double position = 0.0, const std::string& name = "tone") {
     const std::string path = scratch_folder("loudness-" + name) + "/" + name + ".wav";
-    audio::write(path, frames, channels, RATE, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    audio::write(path, frames, 1, RATE, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
     MediaItem* item = session().add_item(add_track(name));
     MediaItem_Take* take = session().add_take(item);
     take->source = sim::open_file_source(path);
     EXPECT_NE(take->source, nullptr) << path;
     item->position = position;
-    item->length = static_cast<double>(frames.size() / static_cast<size_t>(channels)) / RATE;
+    item->length = static_cast<double>(frames.size()) / RATE;
     return item;
   }
 
@@ -129,25 +128,41 @@ TEST_F(Loudness, SettingATargetLandsWithinATenthOfAnLu) {
   }
 }
 
-// With the user's dual-mono option on, a mono line measures 3 LU louder; setting a target
-// still lands on it as the extension then measures, for a mono and a stereo line alike.
+// With the user's dual-mono option on, a mono line measures 3 LU louder than one channel;
+// setting a target still lands on it as the extension then measures, for a spoken line in
+// mono and the same line in stereo alike (which then measure the same).
 TEST_F(Loudness, SettingATargetLandsWithDualMonoOn) {
+  const std::string spoken = audio::speak(scratch_folder("loudness-speech") + "/line.wav", "Stay close and keep quiet.");
+  ASSERT_FALSE(spoken.empty()) << "espeak-ng did not speak";
+  const audio::Audio voice = audio::read(spoken);
+  ASSERT_EQ(voice.channels, 1);
+  std::vector<float> both;
+  for (float x : voice.frames) both.insert(both.end(), {x, x});
+  double mono_before = 0;
   host().sws_dual_mono(true);
-  const struct {
-    const char* what;
-    int channels;
-  } lines[] = {{"mono", 1}, {"stereo", 2}};
-  for (const auto& line : lines) {
-    MediaItem* item = item_of(audio::sine(1000, 0.05, 1.6, RATE, line.channels), 2.0, line.what, line.channels);
+  for (int channels : {1, 2}) {
+    SCOPED_TRACE(channels == 1 ? "mono" : "stereo");
+    const std::string path = scratch_folder("loudness-" + std::to_string(channels)) + "/line.wav";
+    audio::write(path, channels == 1 ? voice.frames : both, channels, voice.rate);
+    MediaItem* item = session().add_item(add_track());
+    session().add_take(item)->source = sim::open_file_source(path);
+    item->length = static_cast<double>(voice.frames.size()) / voice.rate;
     double before = 0, after = 0, position = 0;
-    ASSERT_EQ(measure()(item, &before, &position), 0) << line.what;
-    EXPECT_TRUE(set_target()(item, -20.0, &position)) << line.what;
-    EXPECT_EQ(error_code(), 0) << line.what;
-    ASSERT_EQ(measure()(item, &after, &position), 0) << line.what;
-    EXPECT_NEAR(after, -20.0, 0.1) << line.what;
-    // The same tone in either layout: dual mono makes them measure alike.
-    EXPECT_NEAR(before, -23.0 + 20 * std::log10(0.5) + 10 * std::log10(2.0), 0.15) << line.what;
+    ASSERT_EQ(measure()(item, &before, &position), 0);
+    if (channels == 1) mono_before = before;
+    else EXPECT_NEAR(before, mono_before, 0.01) << "dual mono counts the mono line as both channels";
+    EXPECT_TRUE(set_target()(item, -20.0, &position));
+    EXPECT_EQ(error_code(), 0);
+    ASSERT_EQ(measure()(item, &after, &position), 0);
+    EXPECT_NEAR(after, -20.0, 0.1);
   }
+  host().sws_dual_mono(false);
+  double single = 0, position = 0;
+  MediaItem* item = session().add_item(add_track());
+  session().add_take(item)->source = sim::open_file_source(spoken);
+  item->length = static_cast<double>(voice.frames.size()) / voice.rate;
+  ASSERT_EQ(measure()(item, &single, &position), 0);
+  EXPECT_NEAR(mono_before - single, 10.0 * std::log10(2.0), 0.01);
 }
 
 TEST_F(Loudness, IndexFormsSetTheItemTheyName) {

@@ -211,9 +211,12 @@ TEST_F(Riding, ARideWithoutARenderFailsAndSaysWhy) {
 // the selection comes back, and an envelope that was there keeps its points. A list
 // with such rides reports that not all were ridden, and rides the others.
 TEST_F(Riding, ALockedEnvelopeIsReportedAndNothingRendered) {
-  MediaItem* fresh = item_of(uneven_line(0.5), "fresh");
-  MediaItem* shaped = item_of(uneven_line(0.5), "shaped");
-  MediaItem* other = item_of(uneven_line(0.5), "other");
+  const std::string spoken = audio::speak(scratch_folder("locked") + "/line.wav", "Nobody moves until I say so.");
+  ASSERT_FALSE(spoken.empty()) << "espeak-ng did not speak";
+  const double length = 1.0;
+  MediaItem* fresh = item_over(spoken, length, "fresh");
+  MediaItem* shaped = item_over(spoken, length, "shaped");
+  MediaItem* other = item_over(spoken, length, "other");
   other->selected = true;
   TrackEnvelope* kept = session().add_envelope(shaped->active(), "Volume");
   kept->points = {{0.0, 1.0, 0, 0, false}, {0.25, 0.5, 0, 0, false}};

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -79,11 +80,34 @@ class Voxpair : public HostTest {
   }
 
   // A line of `seconds` as a 16-bit mono file; `name` may hold subfolders.
+  // A spoken line of exactly `seconds` as a 16-bit mono file at 8 kHz, peaking at
+  // `amplitude`; `name` may hold subfolders.
   static std::string line(const std::string& dir, const std::string& name, double seconds, double amplitude = 0.3) {
     const std::string path = dir + "/" + name;
     fs::create_directories(fs::path(path).parent_path());
-    mxtest::audio::write(path, mxtest::audio::sine(440.0, amplitude, seconds, RATE), 1, RATE);
+    const std::vector<float>& voice = spoken();
+    std::vector<float> frames(static_cast<size_t>(std::lround(seconds * RATE)));
+    for (size_t i = 0; i < frames.size(); ++i) frames[i] = static_cast<float>(amplitude) * voice[i % voice.size()];
+    mxtest::audio::write(path, frames, 1, RATE);
     return path;
+  }
+  // One phrase said by espeak-ng once a run, from where the voice starts, its peak at 1;
+  // every line is cut from it (its samples read at 8 kHz, a slower and lower voice).
+  static const std::vector<float>& spoken() {
+    static const std::vector<float> voice = [] {
+      const std::string path = sim::Host::get().home() + "/voxpair_voice.wav";
+      std::vector<float> samples;
+      if (!mxtest::audio::speak(path, "Hold the line, they are coming over the ridge.").empty())
+        samples = mxtest::audio::read(path).frames;
+      float peak = 0.0f;
+      for (float x : samples) peak = std::max(peak, std::fabs(x));
+      if (peak <= 0.0f) throw std::runtime_error("espeak-ng did not speak");
+      const auto start = std::find_if(samples.begin(), samples.end(), [&](float x) { return std::fabs(x) > 0.1f * peak; });
+      std::vector<float> voiced(start, samples.end());
+      for (float& x : voiced) x /= peak;
+      return voiced;
+    }();
+    return voice;
   }
   // The same line name in both folders.
   void pair(const std::string& name, double base_seconds, double subject_seconds) {
