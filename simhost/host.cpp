@@ -188,7 +188,7 @@ int Host::plugin_register(const char* name, void* value) {
 void* Host::get_func(const char* name) const {
   if (!name) return nullptr;
   for (const HostFunction& f : host_function_table())
-    if (f.name == name) return f.counted;
+    if (f.name == name) return f.looked_up;
   return registered(std::string("API_") + name);
 }
 

@@ -48,7 +48,7 @@ SIM_TYPE_TEXT(PCM_source*)
 struct HostFunction {
   std::string name;
   void* address;
-  void* counted;  // what the lookup hands extensions: the function, each call counted
+  void* looked_up;  // what the lookup hands extensions: the function, each call counted
   long* calls;
   std::string apidef;  // return, types, names, help: each followed by one zero byte
   void* (*vararg)(void**, int);
