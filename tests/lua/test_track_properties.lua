@@ -109,6 +109,8 @@ T.case("colours native and as components", function()
   reaper.MX_SetSelectedTrackIdColor(nil, 0, 0x00FF00)
   T.eq(reaper.GetTrackColor(b), 0x1000000 | 0x00FF00, "selected native")
   T.eq(reaper.GetTrackColor(a), 0x1000000 | reaper.ColorToNative(1, 1, 1), "id RGB")
+  reaper.MX_SetTrackItemRGB(a, 0, 0, 0)
+  T.eq(reaper.GetTrackColor(a), 0x1000000, "black set as components is a custom colour too")
 end)
 
 T.case("folder depth", function()
