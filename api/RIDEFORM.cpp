@@ -92,7 +92,11 @@ class sws_envelope {
     BR_EnvGetProperties(handle_, &active, &visible, &armed, &inLane, &laneHeight, &defaultShape, nullptr, nullptr,
                         nullptr, nullptr, &faderScaling, &options);
     BR_EnvSetProperties(handle_, true, true, armed, inLane, laneHeight, defaultShape, faderScaling, &options);
+    edited_ |= !active || !visible;
   }
+  // The points as the envelope had them, for telling after the edits whether anything is
+  // left to write.
+  void remember_points() { read_ = points(); }
   // Every point but point 0, which goes to unity at the item start.
   void clear() {
     BR_EnvSortPoints(handle_);
@@ -113,12 +117,23 @@ class sws_envelope {
   }
   void erase(int id) { BR_EnvDeletePoint(handle_, id); }
 
+  // The extension writes nothing, and says so, when the handle holds no edit; when it
+  // holds one and nothing is written, the user's envelope lock (or the like) refused it.
   void commit() {
-    BR_EnvFree(std::exchange(handle_, nullptr), true);
+    const bool edited = edited_ || points() != read_;
+    if (!BR_EnvFree(std::exchange(handle_, nullptr), true) && edited) raise(ERR_SET_FAILED);
   }
 
  private:
+  std::vector<std::pair<double, double>> points() {
+    std::vector<std::pair<double, double>> out(static_cast<size_t>(std::max(count(), 0)));
+    for (size_t id = 0; id < out.size(); ++id) out[id] = read(static_cast<int>(id));
+    return out;
+  }
+
   BR_Envelope* handle_;
+  bool edited_ = false;
+  std::vector<std::pair<double, double>> read_;
 };
 
 // Keeps the project's item selection: whatever happens to the ride, the items selected
@@ -148,14 +163,9 @@ class kept_selection {
   std::vector<MediaItem*> saved_;
 };
 
-void bind_sws() {
-  dependency_manager::require_sws("MX_SetMediaItemRideform", BR_EnvAlloc, BR_EnvSortPoints, BR_EnvCountPoints,
-                                  BR_EnvDeletePoint, BR_EnvFree, BR_EnvGetPoint, BR_EnvSetPoint,
-                                  BR_EnvGetProperties, BR_EnvSetProperties);
-}
-
 // Steps 6 to 14 of one ride on the opened envelope.
 void ride(MediaItem* item, sws_envelope& envelope, int ratioType) {
+  envelope.remember_points();
   envelope.show();
   envelope.clear();
 
@@ -176,6 +186,12 @@ void ride(MediaItem* item, sws_envelope& envelope, int ratioType) {
 }
 
 }  // namespace
+
+void bind_sws(const char* script_name) {
+  dependency_manager::require_sws(script_name, BR_EnvAlloc, BR_EnvSortPoints, BR_EnvCountPoints, BR_EnvDeletePoint,
+                                  BR_EnvFree, BR_EnvGetPoint, BR_EnvSetPoint, BR_EnvGetProperties,
+                                  BR_EnvSetProperties);
+}
 
 // --- Steps ----------------------------------------------------------------------------
 
@@ -267,11 +283,13 @@ std::vector<int> flat_point_ids(const std::vector<mx_Peak>& points) {
 
 bool SetMediaItemRIDEFORM(MediaItem* item, int ratioType) {
   return frame([&] {
-    bind_sws();
-    if (!ValidatePtr(item, "MediaItem*")) raise(ERR_INVALID_MEDIA_ITEM);
-    envelope::SetMediaItemEnvelopeAllOFF(item);
-    MediaItem_Take* take = GetActiveTake(item);
-    if (!take) raise(ERR_NO_ACTIVE_TAKE);
+    bind_sws("MX_SetMediaItemRideform");
+    MediaItem_Take* take = item_forms::active_take(item);
+    // Without audio there is nothing to ride and nothing to render.
+    if (!GetMediaItemTake_Source(take)) raise(ERR_NO_SOURCE);
+    // An envelope left on would shape the render, and the toggle below would hide a
+    // volume envelope left visible.
+    if (!envelope::SetMediaItemEnvelopeAllOFF(item)) fail_as_reported();
     {
       ReaProject* project = GetItemProjectContext(item);
       kept_selection selection(item, project);
@@ -284,7 +302,7 @@ bool SetMediaItemRIDEFORM(MediaItem* item, int ratioType) {
       sws_envelope envelope(handle);
       ride(item, envelope, ratioType);
     }
-    render::RenderMediaItemActiveTake(item);
+    if (!render::RenderMediaItemActiveTake(item)) fail_as_reported();
     Bridge_IF::reset_errorCode();
   });
 }

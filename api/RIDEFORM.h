@@ -27,7 +27,13 @@ namespace mx_api::RIDEFORM {
 MX_RIDEFORM_SWS(MX_RIDEFORM_DECLARE_SWS)
 #undef MX_RIDEFORM_DECLARE_SWS
 
-// ratioType: 0 or below rides gently (fewest cuts), 3 or above hardest.
+// Finds every SWS function a ride calls, or shows the dependency dialog naming
+// `script_name` and raises ERR_SWS_NOT_INSTALLED.
+void bind_sws(const char* script_name);
+
+// ratioType: 0 or below rides gently (fewest cuts), 3 or above hardest. A ride whose
+// envelope the extension would not write (the user's envelope lock) renders nothing and
+// fails with ERR_SET_FAILED; one whose render made no new take fails with the render's code.
 bool SetMediaItemRIDEFORM(MediaItem* item, int ratioType);
 bool SetMediaIdRIDEFORM(ReaProject* projID, int itemID, int ratioType);
 bool SetSelectedMediaIdRIDEFORM(ReaProject* projID, int selectItemID, int ratioType);

@@ -28,24 +28,27 @@ constexpr char NO_GROUP[] = "None";
 constexpr char BASE_TRACK[] = "base";
 constexpr char UNIQUE_TRACK[] = "unique";
 
+constexpr char SCRIPT_NAME[] = "MX_VOXPAIR_InsertMediaItems";
+
 struct LineFile {
   std::string name;  // the last path component, extension included
   std::string path;  // absolute
 };
 
-// The recorded lines below a folder, in walk order. A folder whose name merely ends in
-// .wav is no line. A missing folder gives none (its listing's code is cleared at the end).
-std::vector<LineFile> line_files(const std::string& folder) {
+// The recorded lines below a folder, in listing order (by name, depth first). A folder
+// whose name merely ends in .wav is no line. Returns the listing's code: 0, or why the
+// folder (or one below it) could not be listed; `files` then holds what could be.
+mx_errorCode line_files(const std::string& folder, std::vector<LineFile>& files) {
   std::vector<std::string> paths;
-  path::GetFilePathList(folder, "wav", paths);
-  std::vector<LineFile> files;
+  first_failure listing;
+  listing.inner(path::GetFilePathList(folder, "wav", paths), ERR_NOT_DIRECTORY);
   files.reserve(paths.size());
   for (const std::string& p : paths) {
     mx_object::mx_Path info;
     if (path::GetPathInfo(p, info) != 0 || info.Type->value != "File") continue;
     files.push_back({info.FileName->value, info.FilePath->value});
   }
-  return files;
+  return listing.code();
 }
 
 // The first keyword, in priority order, that the file name holds regardless of case.
@@ -66,10 +69,11 @@ MediaTrack* new_child(MediaTrack* parent, const char* name) {
 // The group's tracks, found or made once: the parent (the project's track of that name,
 // or a new one) at the top level, and its first children named exactly "base" and
 // "unique" from the children it had before.
-std::shared_ptr<VOXPAIR_Tracks> make_group(const std::string& name) {
+std::shared_ptr<VOXPAIR_Tracks> make_group(const std::string& name, first_failure& failure) {
   auto group = std::make_shared<VOXPAIR_Tracks>();
   group->MasterName->set(name);
   MediaTrack* parent = track::InsertTrackSearchUniqueOnly(nullptr, name.c_str(), nullptr);
+  failure.inner(parent != nullptr, ERR_INVALID_TRACK);
   MediaTrack* base = nullptr;
   MediaTrack* unique = nullptr;
   if (parent) {
@@ -84,8 +88,8 @@ std::shared_ptr<VOXPAIR_Tracks> make_group(const std::string& name) {
       if (!base && std::strcmp(child_name, BASE_TRACK) == 0) base = child;
       else if (!unique && std::strcmp(child_name, UNIQUE_TRACK) == 0) unique = child;
     }
-    if (!base) base = new_child(parent, BASE_TRACK);
-    if (!unique) unique = new_child(parent, UNIQUE_TRACK);
+    if (!base) failure.inner((base = new_child(parent, BASE_TRACK)) != nullptr, ERR_INVALID_TRACK);
+    if (!unique) failure.inner((unique = new_child(parent, UNIQUE_TRACK)) != nullptr, ERR_INVALID_TRACK);
   }
   group->MasterTrack->set(parent);
   group->BaseTrack->set(base);
@@ -94,11 +98,12 @@ std::shared_ptr<VOXPAIR_Tracks> make_group(const std::string& name) {
 }
 
 // Inserts one line at the position and moves the position past it and the gap; a line
-// that cannot be inserted moves it by the gap alone. The new item is left unselected
-// until the end of the call: every insertion keeps and restores the whole selection, and
-// a selection growing with each line would make the layout quadratic.
+// that cannot be inserted moves it by the gap alone and counts as a file that could not
+// be opened (a group without its track has already counted). The new item is left
+// unselected until the end of the call: every insertion keeps and restores the whole
+// selection, and a selection growing with each line would make the layout quadratic.
 MediaItem* place(MediaTrack* track, const std::string& file, double& position, double interval,
-                 std::vector<MediaItem*>& placed) {
+                 std::vector<MediaItem*>& placed, first_failure& failure) {
   MediaItem* item = track ? mediaItem::InsertMediaTrackItemSecond(track, file.c_str(), 0, position) : nullptr;
   double length = 0.0;
   if (item) {
@@ -106,20 +111,37 @@ MediaItem* place(MediaTrack* track, const std::string& file, double& position, d
     if (mediaItem::GetMediaItemLength(item, &read)) length = read;
     SetMediaItemSelected(item, false);
     placed.push_back(item);
+  } else if (track) {
+    failure.note(ERR_FILE_OPEN);
   }
   position += length + interval;
   return item;
 }
 
-// The subject line meets the base line's maximum momentary loudness. Without a measured
-// base there is no target, and the subject's volume stays as it is.
-void match_loudness(MediaItem* base, MediaItem* subject, bool ride, int ratioType) {
+// Whether every SWS function the job's loudness work needs is there. When one is
+// missing the user is told once for the whole call, and the lines are laid out without
+// that work.
+bool sws_ready(bool ride, first_failure& failure) {
+  try {
+    loudness::bind_sws(SCRIPT_NAME);
+    if (ride) RIDEFORM::bind_sws(SCRIPT_NAME);
+    return true;
+  } catch (const CommonExeption& e) {
+    failure.note(e.code);
+    return false;
+  }
+}
+
+// The subject line meets the base line's maximum momentary loudness, after its ride.
+// Without a measured base there is no target, and the subject's volume stays as it is.
+void match_loudness(MediaItem* base, MediaItem* subject, bool ride, int ratioType, first_failure& failure) {
   double target = 0.0, target_at = 0.0;
-  const bool measured = loudness::GetMediaItemLoudnessMaxMomentary(base, &target, &target_at) == 0;
-  if (ride) RIDEFORM::SetMediaItemRIDEFORM(subject, ratioType);
+  const bool measured =
+      failure.inner(loudness::GetMediaItemLoudnessMaxMomentary(base, &target, &target_at) == 0, ERR_LOUDNESS_ANALYSIS);
+  if (ride) failure.inner(RIDEFORM::SetMediaItemRIDEFORM(subject, ratioType), ERR_SET_FAILED);
   if (!measured) return;
   double maximum_at = 0.0;
-  loudness::SetMediaItemLoudnessMaxMomentary(subject, target, &maximum_at);
+  failure.inner(loudness::SetMediaItemLoudnessMaxMomentary(subject, target, &maximum_at), ERR_LOUDNESS_ANALYSIS);
 }
 
 }  // namespace
@@ -129,8 +151,13 @@ int VOXPAIR_InsertMediaItems(std::string subjectLangPath, std::string baseLangPa
                              int RIDEFORM_ratioType, std::vector<std::string>& trackNameList,
                              std::vector<std::string>& unmatchedPathListOut) {
   return frame(0, [&] {
-    const std::vector<LineFile> subjects = line_files(subjectLangPath);
-    const std::vector<LineFile> bases = line_files(baseLangPath);
+    // Without its subject lines the job is not started: nothing is inserted.
+    std::vector<LineFile> subjects;
+    if (const mx_errorCode unlisted = line_files(subjectLangPath, subjects)) raise(unlisted);
+    first_failure failure;
+    std::vector<LineFile> bases;
+    failure.note(line_files(baseLangPath, bases));
+    const bool matching = isVolMatch && sws_ready(isRIDEFORM, failure);
 
     double position = startPos;
     if (startEndType == 1) {
@@ -150,7 +177,7 @@ int VOXPAIR_InsertMediaItems(std::string subjectLangPath, std::string baseLangPa
       const std::string name = group_name(subject.name, trackNameList);
       auto found = group_by_name.find(name);
       if (found == group_by_name.end()) {
-        groups.push_back(make_group(name));
+        groups.push_back(make_group(name, failure));
         found = group_by_name.emplace(name, groups.back().get()).first;
       }
       const auto base = base_by_name.find(subject.name);
@@ -161,9 +188,9 @@ int VOXPAIR_InsertMediaItems(std::string subjectLangPath, std::string baseLangPa
     std::vector<MediaItem*> placed;
     for (const auto& group : groups) {
       for (const auto& [subject_path, base_path] : group->file_pairs) {
-        MediaItem* base = place(group->BaseTrack->value, base_path, position, mediaInterval, placed);
-        MediaItem* subject = place(group->UniqueTrack->value, subject_path, position, mediaInterval, placed);
-        if (isVolMatch && base && subject) match_loudness(base, subject, isRIDEFORM, RIDEFORM_ratioType);
+        MediaItem* base = place(group->BaseTrack->value, base_path, position, mediaInterval, placed, failure);
+        MediaItem* subject = place(group->UniqueTrack->value, subject_path, position, mediaInterval, placed, failure);
+        if (matching && base && subject) match_loudness(base, subject, isRIDEFORM, RIDEFORM_ratioType, failure);
       }
     }
     // Each inserted line ends selected, beside the selection the call found.
@@ -172,6 +199,7 @@ int VOXPAIR_InsertMediaItems(std::string subjectLangPath, std::string baseLangPa
     if (!placed.empty()) UpdateArrange();
 
     Bridge_IF::reset_errorCode();
+    failure.report();
     return 0;
   });
 }

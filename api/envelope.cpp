@@ -15,7 +15,9 @@ MX_SWS_FUNCTION(BR_EnvFree);
 
 namespace {
 
-void switch_off(TrackEnvelope* envelope) {
+// False when the envelope was on and the extension would not write it off (the user's
+// envelope lock).
+bool switch_off(TrackEnvelope* envelope) {
   BR_Envelope* handle = BR_EnvAlloc(envelope, false);
   // An envelope the extension cannot take up would stay on while the call claimed success.
   if (!handle) raise(ERR_SET_FAILED);
@@ -25,8 +27,8 @@ void switch_off(TrackEnvelope* envelope) {
                       nullptr, nullptr, &fader_scaling, &automation_items);
   BR_EnvSetProperties(handle, false, false, armed, in_lane, lane_height, default_shape, fader_scaling,
                       &automation_items);
-  // Its result says only whether something changed; an envelope already off is fine.
-  BR_EnvFree(handle, true);
+  // The extension writes only what changed: an envelope already off gives false and is fine.
+  return BR_EnvFree(handle, true) || (!active && !visible);
 }
 
 }  // namespace
@@ -37,9 +39,11 @@ bool SetMediaItemEnvelopeAllOFF(MediaItem* item) {
                                     BR_EnvSetProperties, BR_EnvFree);
     MediaItem_Take* take = item_forms::active_take(item);
     const int count = CountTakeEnvelopes(take);
+    bool all_off = true;
     for (int i = 0; i < count; ++i) {
-      if (TrackEnvelope* envelope = GetTakeEnvelope(take, i)) switch_off(envelope);
+      if (TrackEnvelope* envelope = GetTakeEnvelope(take, i)) all_off = switch_off(envelope) && all_off;
     }
+    if (!all_off) raise(ERR_SET_FAILED);
   });
 }
 

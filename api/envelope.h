@@ -7,6 +7,8 @@
 
 namespace mx_api::envelope {
 
+// Every envelope is tried; one the extension would not write (the user's envelope lock)
+// ends the call with ERR_SET_FAILED once the others are done.
 bool SetMediaItemEnvelopeAllOFF(MediaItem* item);
 
 MX_MEDIA_INDEX_FORMS(Set, EnvelopeAllOFF)

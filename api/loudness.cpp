@@ -27,8 +27,11 @@ struct Maximum {
 };
 
 Maximum analyse(MediaItem* item, const char* script_name) {
-  dependency_manager::require_sws(script_name, NF_AnalyzeTakeLoudness2);
+  bind_sws(script_name);
   MediaItem_Take* take = item_forms::active_take(item);
+  // The analysis reads the take's source without checking it: a take without one would
+  // bring the host down.
+  if (!GetMediaItemTake_Source(take)) raise(ERR_NO_SOURCE);
   double integrated = 0, range = 0, true_peak = 0, true_peak_pos = 0, short_term = 0, short_term_pos = 0;
   Maximum max;
   const bool analysed = NF_AnalyzeTakeLoudness2(take, false, &integrated, &range, &true_peak, &true_peak_pos,
@@ -38,6 +41,8 @@ Maximum analyse(MediaItem* item, const char* script_name) {
 }
 
 }  // namespace
+
+void bind_sws(const char* script_name) { dependency_manager::require_sws(script_name, NF_AnalyzeTakeLoudness2); }
 
 int GetMediaItemLoudnessMaxMomentary(MediaItem* item, double* maxMomentaryOut, double* maxMomentaryPosOut) {
   return frame(1, [&] {

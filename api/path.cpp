@@ -38,6 +38,33 @@ bool inside(const fs::path& folder, const fs::path& path) {
   return std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end()).first == outer.end();
 }
 
+// A depth-first walk that lists each folder's entries in the byte order of their names,
+// so a listing is the same on every machine whatever order the file system keeps.
+// Links to folders are listed but not followed.
+struct listing {
+  const std::string wanted;  // the extension with its dot
+  std::vector<std::string>& out;
+  bool unreadable = false;
+
+  // False when `dir` itself cannot be read.
+  bool folder(const fs::path& dir) {
+    std::error_code error;
+    std::vector<fs::path> entries;
+    for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error))
+      entries.push_back(it->path());
+    if (error) return false;
+    std::sort(entries.begin(), entries.end(),
+              [](const fs::path& a, const fs::path& b) { return a.filename().native() < b.filename().native(); });
+    for (const fs::path& entry : entries) {
+      if (mx_utility::Stricmp(entry.extension().c_str(), wanted.c_str()))
+        out.push_back(mx_utility::multi_to_utf8(entry.string()));
+      std::error_code gone;
+      if (fs::is_directory(fs::symlink_status(entry, gone)) && !folder(entry)) unreadable = true;
+    }
+    return true;
+  }
+};
+
 }  // namespace
 
 std::string stamped_name(const std::string& folderName, int timeType, const std::tm& when) {
@@ -80,11 +107,10 @@ bool GetFilePathList(const std::string& folderPath, const std::string& searchExt
     const fs::path folder = mx_utility::utf8_to_multi(folderPath);
     std::error_code missing;
     if (!fs::is_directory(fs::status(folder, missing))) raise(ERR_NOT_DIRECTORY);
-    const std::string wanted = "." + searchExtension;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-      if (mx_utility::Stricmp(entry.path().extension().c_str(), wanted.c_str()))
-        filePathListOut.push_back(mx_utility::multi_to_utf8(entry.path().string()));
-    }
+    listing walk{"." + searchExtension, filePathListOut};
+    if (!walk.folder(folder)) raise(ERR_FILE_OPEN);
+    // A subfolder that could not be read is skipped; the rest is listed before the failure is told.
+    if (walk.unreadable) raise(ERR_FILE_OPEN);
   });
 }
 

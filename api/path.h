@@ -24,8 +24,10 @@ bool SetPathFolder(const char* folderPath, const char* folderName, int timeType,
                    int fullPathOut_sz);
 
 // Appends every entry below folderPath, folders included, whose extension is
-// searchExtension (given without its dot, any letter case), in the order of a depth
-// first walk.
+// searchExtension (given without its dot, any letter case), depth first, a folder's
+// own entry before its contents and each folder's entries in the byte order of their
+// names. ERR_NOT_DIRECTORY when folderPath is no folder; ERR_FILE_OPEN when it, or a
+// folder below it, cannot be read (what could be read is still appended).
 bool GetFilePathList(const std::string& folderPath, const std::string& searchExtension,
                      std::vector<std::string>& filePathListOut);
 

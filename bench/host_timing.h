@@ -37,12 +37,13 @@ struct timed<Bucket, Id, R(A...)> {
       return r;
     }
   }
-  // Puts the wrapper in the host's table before the plug-in looks the name up.
+  // Puts the wrapper where the host's lookup finds the function, before the plug-in
+  // looks the name up.
   static void wrap_host(const char* name) {
     for (sim::HostFunction& f : sim::host_function_table()) {
       if (f.name == name) {
-        original = reinterpret_cast<R (*)(A...)>(f.address);
-        f.address = reinterpret_cast<void*>(&call);
+        original = reinterpret_cast<R (*)(A...)>(f.looked_up);
+        f.looked_up = reinterpret_cast<void*>(&call);
         return;
       }
     }

@@ -48,6 +48,31 @@ class CommonExeption : public std::exception {
 struct already_reported {};
 [[noreturn]] inline void fail_as_reported() { throw already_reported{}; }
 
+// The first failure of a job that goes on past its failures; later ones do not replace it.
+class first_failure {
+ public:
+  void note(mx_errorCode code) noexcept {
+    if (code_ == ERR_NONE) code_ = code;
+  }
+  // The outcome of an inner call: a failure counts with the code it left in the sink, or
+  // with `unsinked` when no sink keeps codes. Returns `succeeded`.
+  bool inner(bool succeeded, mx_errorCode unsinked) noexcept {
+    if (!succeeded) {
+      const int reported = Bridge_IF::get_errorCode();
+      note(reported != ERR_NONE ? static_cast<mx_errorCode>(reported) : unsinked);
+    }
+    return succeeded;
+  }
+  mx_errorCode code() const noexcept { return code_; }
+  // Ends the job with the first failure, if there was one.
+  void report() const {
+    if (code_ != ERR_NONE) throw CommonExeption(code_);
+  }
+
+ private:
+  mx_errorCode code_ = ERR_NONE;
+};
+
 // The call frame: clears the sink, runs the work, and reports whatever the work raised.
 // `work` returns the success value; `failure` is what the caller sees otherwise.
 template <class R, class Work>

@@ -85,7 +85,43 @@ namespace {
 constexpr char SWS_FILE[] = "reaper_sws.dylib";
 }  // namespace
 
-void Host::install_sws() { install_and_load(MXSIM_SWS, SWS_FILE); }
+void Host::install_sws() {
+  install_and_load(MXSIM_SWS, SWS_FILE);
+  configure_sws();
+}
+
+namespace {
+void note_sws_fault(const char* what) { Host::get().note_violation(std::string("SWS: ") + (what ? what : "")); }
+}  // namespace
+
+void Host::configure_sws() {
+  for (const Loaded& l : loaded_) {
+    if (l.path != user_plugins() + "/" + SWS_FILE) continue;
+    auto configure = reinterpret_cast<void (*)(int, int, void (*)(const char*))>(dlsym(l.handle, "MXSIM_SWS_Configure"));
+    if (configure) configure(sws_settings_.lock_take_envelopes, sws_settings_.dual_mono, &note_sws_fault);
+  }
+}
+
+void Host::lock_take_envelopes(bool on) {
+  sws_settings_.lock_take_envelopes = on;
+  configure_sws();
+}
+
+void Host::sws_dual_mono(bool on) {
+  sws_settings_.dual_mono = on;
+  configure_sws();
+}
+
+std::vector<std::pair<std::string, long>> Host::host_calls() const {
+  std::vector<std::pair<std::string, long>> out;
+  for (const HostFunction& f : host_function_table())
+    if (*f.calls) out.emplace_back(f.name, *f.calls);
+  return out;
+}
+
+void Host::reset_host_calls() {
+  for (const HostFunction& f : host_function_table()) *f.calls = 0;
+}
 
 bool Host::withdraw(const std::string& name) {
   bool any = false;
@@ -152,7 +188,7 @@ int Host::plugin_register(const char* name, void* value) {
 void* Host::get_func(const char* name) const {
   if (!name) return nullptr;
   for (const HostFunction& f : host_function_table())
-    if (f.name == name) return f.address;
+    if (f.name == name) return f.looked_up;
   return registered(std::string("API_") + name);
 }
 
@@ -182,6 +218,9 @@ void Host::reset_session() {
   session_ = std::make_unique<Session>();
   restore_withdrawn();
   violations_.clear();
+  sws_settings_ = {};
+  configure_sws();
+  reset_host_calls();
   output_capacity = 0;
   for (const auto& clear : reset_hooks()) clear();
 }

@@ -64,6 +64,18 @@ class Host {
   bool withdraw(const std::string& name);
   void remove_sws();
   void restore_withdrawn();
+
+  // The user settings that change what the SWS extension does, off until switched on
+  // and again after every session reset: the host's envelope lock with take envelopes
+  // among the locked kinds (a commit writes nothing), and the extension's dual-mono
+  // option for mono takes. The extension reads them at every call.
+  void lock_take_envelopes(bool on);
+  void sws_dual_mono(bool on);
+
+  // Calls extensions made to host functions found through the lookup, by function name,
+  // since the last reset_host_calls (or session reset).
+  std::vector<std::pair<std::string, long>> host_calls() const;
+  void reset_host_calls();
   void unload_all();
   void reload_all();
 
@@ -102,6 +114,10 @@ class Host {
   std::vector<std::pair<std::string, void*>> api_;  // active registrations by full name
   std::unique_ptr<Session> session_;
   std::vector<std::string> violations_;
+  struct SwsSettings {
+    bool lock_take_envelopes = false, dual_mono = false;
+  } sws_settings_;
+  void configure_sws();
   std::string home_;
   plugin_info info_;
 };

@@ -160,7 +160,8 @@ std::vector<float> rendered(const MediaItem_Take* take, int rate, int channels) 
 
 void render_to_new_take(MediaItem* item, ReaProject* p) {
   MediaItem_Take* take = item->active();
-  if (!take || !session().is_live(take->source, "PCM_source*")) return;
+  // A test can make the render leave an item as it was, as a failed render does.
+  if (!take || session().refused(item, "41999") || !session().is_live(take->source, "PCM_source*")) return;
   const SourceAudio* audio = audio_of(take->source);
   const int channels = take_channels(take);
   if (!audio || channels <= 0 || !(item->length > 0)) return;

@@ -48,8 +48,23 @@ SIM_TYPE_TEXT(PCM_source*)
 struct HostFunction {
   std::string name;
   void* address;
+  void* looked_up;  // what the lookup hands extensions: the function, each call counted
+  long* calls;
   std::string apidef;  // return, types, names, help: each followed by one zero byte
   void* (*vararg)(void**, int);
+};
+
+// A host function as extensions call it: counted on the way in, so a test can see how
+// the number of calls grows with the work asked for.
+template <auto Fn, class Signature = decltype(Fn)>
+struct counted;
+template <auto Fn, class R, class... A>
+struct counted<Fn, R (*)(A...)> {
+  static inline long calls = 0;
+  static R call(A... a) {
+    ++calls;
+    return Fn(a...);
+  }
 };
 
 std::vector<HostFunction>& host_function_table();
@@ -111,14 +126,20 @@ struct host_signature<R (*)(A...)> {
 };
 
 struct host_function_registrar {
-  host_function_registrar(const char* name, void* address, std::string apidef, void* (*vararg)(void**, int)) {
-    host_function_table().push_back({name, address, std::move(apidef), vararg});
+  // `vararg` null: the script adapter derived from the signature.
+  template <auto Fn>
+  static host_function_registrar of(const char* name, const char* names, void* (*vararg)(void**, int) = nullptr) {
+    using signature = host_signature<decltype(Fn)>;
+    return host_function_registrar({name, reinterpret_cast<void*>(Fn), reinterpret_cast<void*>(&counted<Fn>::call),
+                                    &counted<Fn>::calls, signature::apidef(names, ""),
+                                    vararg ? vararg : &signature::template adapter<Fn>});
   }
+
+ private:
+  explicit host_function_registrar(HostFunction f) { host_function_table().push_back(std::move(f)); }
 };
 
 }  // namespace sim
 
-#define SIM_HOST_FUNCTION(Name, names)                                                                         \
-  static const ::sim::host_function_registrar sim_host_function_##Name(                                        \
-      #Name, reinterpret_cast<void*>(&Name), ::sim::host_signature<decltype(&Name)>::apidef(names, ""),         \
-      &::sim::host_signature<decltype(&Name)>::adapter<&Name>)
+#define SIM_HOST_FUNCTION(Name, names) \
+  static const auto sim_host_function_##Name = ::sim::host_function_registrar::of<&Name>(#Name, names)

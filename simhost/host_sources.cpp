@@ -203,9 +203,8 @@ SIM_HOST_FUNCTION(PCM_Source_Destroy, "src");
 // script call of the two sample-buffer functions would write past it: scripts get 0 and
 // nothing is written, while extensions call them directly through the function lookup.
 void* refused_from_scripts(void**, int) { return nullptr; }
-#define SIM_HOST_BUFFER_FUNCTION(Name, names)                                                                  \
-  const host_function_registrar sim_host_function_##Name(                                                     \
-      #Name, reinterpret_cast<void*>(&Name), host_signature<decltype(&Name)>::apidef(names, ""), &refused_from_scripts)
+#define SIM_HOST_BUFFER_FUNCTION(Name, names) \
+  const auto sim_host_function_##Name = host_function_registrar::of<&Name>(#Name, names, &refused_from_scripts)
 SIM_HOST_BUFFER_FUNCTION(GetMediaItemTake_Peaks,
                          "take,peakrate,starttime,numchannels,numsamplesperchannel,want_extra_type,buf");
 SIM_HOST_FUNCTION(CreateTakeAudioAccessor, "take");

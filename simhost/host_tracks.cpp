@@ -96,22 +96,34 @@ bool GetTrackName(MediaTrack* track, char* bufOut, int bufOut_sz) {
   return true;
 }
 
+// A track's colour is "I_CUSTOMCOLOR": the native colour, used only with the custom bit.
+constexpr int CUSTOM_COLOR = 0x1000000;
+constexpr int NATIVE_COLOR = 0xFFFFFF;
+
+// The custom colour with its bit (black is 0x1000000), 0 for a track without one.
 int GetTrackColor(MediaTrack* track) {
   MediaTrack* t = live_track(track, __func__);
-  return t ? t->color : 0;
+  return t && (t->color & CUSTOM_COLOR) ? (t->color & NATIVE_COLOR) | CUSTOM_COLOR : 0;
 }
 
+// A colour with or without the bit becomes the track's custom colour.
 void SetTrackColor(MediaTrack* track, int color) {
-  if (MediaTrack* t = live_track(track, __func__)) t->color = color;
+  if (MediaTrack* t = live_track(track, __func__)) t->color = (color & NATIVE_COLOR) | CUSTOM_COLOR;
 }
 
-// 0xRRGGBB, as on macOS and Linux.
-int ColorToNative(int r, int g, int b) { return (r & 0xFF) << 16 | (g & 0xFF) << 8 | (b & 0xFF); }
+// The platform's native order: 0xBBGGRR on Windows, 0xRRGGBB on macOS and Linux.
+#ifdef _WIN32
+constexpr int RED_SHIFT = 0, BLUE_SHIFT = 16;
+#else
+constexpr int RED_SHIFT = 16, BLUE_SHIFT = 0;
+#endif
+
+int ColorToNative(int r, int g, int b) { return (r & 0xFF) << RED_SHIFT | (g & 0xFF) << 8 | (b & 0xFF) << BLUE_SHIFT; }
 
 void ColorFromNative(int col, int* rOut, int* gOut, int* bOut) {
-  if (rOut) *rOut = (col >> 16) & 0xFF;
+  if (rOut) *rOut = (col >> RED_SHIFT) & 0xFF;
   if (gOut) *gOut = (col >> 8) & 0xFF;
-  if (bOut) *bOut = col & 0xFF;
+  if (bOut) *bOut = (col >> BLUE_SHIFT) & 0xFF;
 }
 
 double GetMediaTrackInfo_Value(MediaTrack* tr, const char* parmname) {

@@ -10,6 +10,9 @@
 //   violations()                     the dead or mistyped objects extensions handed the
 //                                    host since the last call, as texts
 //   remove_sws(), restore_sws()      withdraw and put back the SWS extension's functions
+//   lock_take_envelopes(on)          the host's envelope lock, take envelopes included
+//   sws_dual_mono(on)                the extension's dual mono mode for mono takes
+//                                    (both off, and off again after reset())
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 #include <sndfile.h>
@@ -115,6 +118,14 @@ PyObject* restore_sws(PyObject*, PyObject*) {
   Py_RETURN_NONE;
 }
 
+template <void (Host::*Setting)(bool)>
+PyObject* switch_setting(PyObject*, PyObject* on) {
+  const int truth = PyObject_IsTrue(on);
+  if (truth < 0) return nullptr;
+  (Host::get().*Setting)(truth != 0);
+  Py_RETURN_NONE;
+}
+
 PyMethodDef methods[] = {
     {"reset", reset, METH_NOARGS, "a fresh session"},
     {"write_tone", write_tone, METH_VARARGS, "write_tone(path, hz, amplitude, seconds, rate, channels[, bits])"},
@@ -124,6 +135,8 @@ PyMethodDef methods[] = {
     {"violations", violations, METH_NOARGS, "dead or mistyped objects handed to the host since the last call"},
     {"remove_sws", remove_sws, METH_NOARGS, "withdraw the SWS extension's functions"},
     {"restore_sws", restore_sws, METH_NOARGS, "put back what was withdrawn"},
+    {"lock_take_envelopes", switch_setting<&Host::lock_take_envelopes>, METH_O, "the host's envelope lock on take envelopes"},
+    {"sws_dual_mono", switch_setting<&Host::sws_dual_mono>, METH_O, "dual mono mode for mono takes"},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -3,6 +3,10 @@
 //   sim.withdraw(name)   withdraws one registered function; true when it was there
 //   sim.remove_sws()     withdraws every function of the extension
 //   sim.restore_sws()    puts back everything withdrawn (sim.reset() does too)
+// and for the user settings that change its results (both off, and off again after
+// sim.reset()):
+//   sim.lock_take_envelopes(on)  the host's envelope lock, take envelopes included
+//   sim.sws_dual_mono(on)        the extension's dual mono mode for mono takes
 // The `reaper` table follows at once.
 #include <lua.hpp>
 
@@ -31,7 +35,16 @@ int restore_sws(lua_State* L) {
   return 0;
 }
 
+template <void (Host::*Setting)(bool)>
+int switch_setting(lua_State* L) {
+  luaL_checkany(L, 1);
+  (Host::get().*Setting)(lua_toboolean(L, 1) != 0);
+  return 0;
+}
+
 const lua_bridge::control_registrar controls[] = {
+    {"lock_take_envelopes", switch_setting<&Host::lock_take_envelopes>},
+    {"sws_dual_mono", switch_setting<&Host::sws_dual_mono>},
     {"withdraw", withdraw},
     {"remove_sws", remove_sws},
     {"restore_sws", restore_sws},

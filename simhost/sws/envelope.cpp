@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "simhost/sws/host.h"
+#include "simhost/sws/settings.h"
 #include "simhost/sws/state.h"
 
 struct MediaItem_Take;
@@ -191,7 +192,9 @@ bool BR_EnvFree(BR_Envelope* envelope, bool commit) {
   BR_Envelope* h = find(envelope);
   if (!h) return false;
   bool wrote = false;
-  if (commit && h->changed()) {
+  // A locked take envelope keeps its old points; the edits go with the handle.
+  const bool locked = h->take_envelope && settings::take_envelopes_locked();
+  if (commit && !locked && h->changed()) {
     state::State out = h->state;
     out.set_properties(h->properties);
     out.points = raw_points(*h);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "simhost/sws/host.h"
+#include "simhost/sws/settings.h"
 #include "simhost/sws/state.h"
 
 namespace sws::loudness {
@@ -16,8 +17,8 @@ namespace {
 
 // What the extension reports for minus infinity.
 constexpr double FLOOR = -150.0;
-constexpr double MOMENTARY_STEP = 0.4;  // seconds per momentary block
-constexpr double SHORT_TERM = 3.0;      // seconds per short-term window
+constexpr double MOMENTARY = 0.4;   // seconds per momentary block
+constexpr double SHORT_TERM = 3.0;  // seconds per short-term block
 constexpr long long CHUNK = 4096;       // frames read from the accessor at once
 
 double floored(double lufs) { return std::isfinite(lufs) && lufs > FLOOR ? lufs : FLOOR; }
@@ -103,10 +104,19 @@ bool NF_AnalyzeTakeLoudness2(MediaItem_Take* take, bool analyzeTruePeak, double*
                              double* rangeOut, double* truePeakOut, double* truePeakPosOut,
                              double* shortTermMaxOut, double* momentaryMaxOut, double* shortTermMaxPosOut,
                              double* momentaryMaxPosOut) {
-  if (!bound() || !host::live(take, "MediaItem_Take*")) return false;
+  if (!take || !bound()) return false;
+  // The extension reads the take and its source without checking them.
+  if (!host::live(take, "MediaItem_Take*")) {
+    settings::fault("NF_AnalyzeTakeLoudness2: not a live take");
+    return false;
+  }
   MediaItem* item = host::GetMediaItemTake_Item(take);
   PCM_source* source = host::GetMediaItemTake_Source(take);
-  if (!item || !source) return false;
+  if (!source) {
+    settings::fault("NF_AnalyzeTakeLoudness2: a take without a source");
+    return false;
+  }
+  if (!item) return false;
   const int rate = host::GetMediaSourceSampleRate(source);
   const int source_channels = host::GetMediaSourceNumChannels(source);
   if (rate < 1 || source_channels < 1) return false;
@@ -119,6 +129,9 @@ bool NF_AnalyzeTakeLoudness2(MediaItem_Take* take, bool analyzeTruePeak, double*
   std::unique_ptr<ebur128_state, StateCloser> meter(
       ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(rate), mode));
   if (!meter) return false;
+  // The user's option, read at every analysis: a mono take counts as dual mono.
+  if (channels == 1 && settings::dual_mono() && ebur128_set_channel(meter.get(), 0, EBUR128_DUAL_MONO) != EBUR128_SUCCESS)
+    return false;
 
   const double length = host::GetAudioAccessorEndTime(accessor.get());
   const long long total =
@@ -128,11 +141,11 @@ bool NF_AnalyzeTakeLoudness2(MediaItem_Take* take, bool analyzeTruePeak, double*
 
   Maximum momentary, short_term;
   double peak = 0.0, peak_time = 0.0;
-  long long next_block = 0, next_window = 0;  // indexes of the next momentary block and short-term window
+  long long next_block = 0, next_window = 0;  // indexes of the next momentary and short-term block
   std::vector<double> buffer;
   for (long long at = 0; at < total;) {
-    const long long block_end = frame_at(MOMENTARY_STEP * static_cast<double>(next_block + 1));
-    const long long window_end = frame_at(MOMENTARY_STEP * static_cast<double>(next_window) + SHORT_TERM);
+    const long long block_end = frame_at(MOMENTARY * static_cast<double>(next_block + 1));
+    const long long window_end = frame_at(SHORT_TERM * static_cast<double>(next_window + 1));
     // A block boundary that rounds onto the current frame still moves the loop on.
     const long long end = std::max(at + 1, std::min({total, at + CHUNK, block_end, window_end}));
     const int count = static_cast<int>(end - at);
@@ -183,8 +196,8 @@ bool NF_AnalyzeTakeLoudness2(MediaItem_Take* take, bool analyzeTruePeak, double*
   put(truePeakPosOut, analyzeTruePeak && peak > 0 ? peak_time : 0.0);
   put(shortTermMaxOut, short_term.value);
   put(momentaryMaxOut, momentary.value);
-  put(shortTermMaxPosOut, position + MOMENTARY_STEP * static_cast<double>(short_term.block));
-  put(momentaryMaxPosOut, position + MOMENTARY_STEP * static_cast<double>(momentary.block));
+  put(shortTermMaxPosOut, position + SHORT_TERM * static_cast<double>(short_term.block));
+  put(momentaryMaxPosOut, position + MOMENTARY * static_cast<double>(momentary.block));
   return true;
 }
 

@@ -188,13 +188,13 @@ TEST_F(Guard, OneMissingFunctionStopsOnlyTheOperationsThatNeedIt) {
     EXPECT_EQ(api<bool (*)(MediaItem*)>("MX_SetMediaItemEnvelopeAllOFF")(item), c.envelopes_work) << c.missing;
     EXPECT_EQ(error_code(), c.envelopes_work ? 0 : SWS_NOT_INSTALLED) << c.missing;
     EXPECT_EQ(env->active, !c.envelopes_work) << c.missing;
-    // The take has no source: with the analysis present it fails as an analysis.
+    // The take has no source: with the analysis present it is never handed to it.
     if (!c.loudness_works) dialogs::answer_message_box(NO);
     double level = 0, position = 0;
     EXPECT_EQ(api<int (*)(MediaItem*, double*, double*)>("MX_GetMediaItemLoudnessMaxMomentary")(item, &level,
                                                                                                   &position),
               1);
-    EXPECT_EQ(error_code(), c.loudness_works ? 28 : SWS_NOT_INSTALLED) << c.missing;
+    EXPECT_EQ(error_code(), c.loudness_works ? 13 : SWS_NOT_INSTALLED) << c.missing;
     EXPECT_EQ(dialogs::log().size() - shown_before, size_t(c.loudness_works ? 0 : 1) + (c.envelopes_work ? 0 : 1))
         << c.missing;
   }

@@ -116,6 +116,23 @@ TEST_F(Envelopes, OffMeansInactiveAndHiddenWithEverythingElseKept) {
   EXPECT_FALSE(volume->active);
 }
 
+// The user's lock on take envelopes: an envelope that is on stays on and the call says
+// so, after trying every envelope; envelopes already off need no write and succeed.
+TEST_F(Envelopes, ALockedEnvelopeThatIsOnIsReported) {
+  MediaItem* item = item_with_takes(add_track(), 1, "locked");
+  TrackEnvelope* pan = envelope(item->active(), "Pan", {{0.2, -0.5}});
+  TrackEnvelope* volume = envelope(item->active(), "Volume", {{0.0, 0.5}});
+  pan->active = pan->visible = false;
+  host().lock_take_envelopes(true);
+  EXPECT_FALSE(all_off()(item));
+  EXPECT_EQ(error_code(), 14);
+  EXPECT_TRUE(volume->active && volume->visible);
+
+  volume->active = volume->visible = false;
+  EXPECT_TRUE(all_off()(item));
+  EXPECT_EQ(error_code(), 0);
+}
+
 TEST_F(Envelopes, ATakeWithoutEnvelopesSucceeds) {
   MediaItem* item = item_with_takes(add_track(), 1, "bare");
   EXPECT_TRUE(all_off()(item));

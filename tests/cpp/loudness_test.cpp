@@ -128,6 +128,43 @@ TEST_F(Loudness, SettingATargetLandsWithinATenthOfAnLu) {
   }
 }
 
+// With the user's dual-mono option on, a mono line measures 3 LU louder than one channel;
+// setting a target still lands on it as the extension then measures, for a spoken line in
+// mono and the same line in stereo alike (which then measure the same).
+TEST_F(Loudness, SettingATargetLandsWithDualMonoOn) {
+  const std::string spoken = audio::speak(scratch_folder("loudness-speech") + "/line.wav", "Stay close and keep quiet.");
+  ASSERT_FALSE(spoken.empty()) << "espeak-ng did not speak";
+  const audio::Audio voice = audio::read(spoken);
+  ASSERT_EQ(voice.channels, 1);
+  std::vector<float> both;
+  for (float x : voice.frames) both.insert(both.end(), {x, x});
+  double mono_before = 0;
+  host().sws_dual_mono(true);
+  for (int channels : {1, 2}) {
+    SCOPED_TRACE(channels == 1 ? "mono" : "stereo");
+    const std::string path = scratch_folder("loudness-" + std::to_string(channels)) + "/line.wav";
+    audio::write(path, channels == 1 ? voice.frames : both, channels, voice.rate);
+    MediaItem* item = session().add_item(add_track());
+    session().add_take(item)->source = sim::open_file_source(path);
+    item->length = static_cast<double>(voice.frames.size()) / voice.rate;
+    double before = 0, after = 0, position = 0;
+    ASSERT_EQ(measure()(item, &before, &position), 0);
+    if (channels == 1) mono_before = before;
+    else EXPECT_NEAR(before, mono_before, 0.01) << "dual mono counts the mono line as both channels";
+    EXPECT_TRUE(set_target()(item, -20.0, &position));
+    EXPECT_EQ(error_code(), 0);
+    ASSERT_EQ(measure()(item, &after, &position), 0);
+    EXPECT_NEAR(after, -20.0, 0.1);
+  }
+  host().sws_dual_mono(false);
+  double single = 0, position = 0;
+  MediaItem* item = session().add_item(add_track());
+  session().add_take(item)->source = sim::open_file_source(spoken);
+  item->length = static_cast<double>(voice.frames.size()) / voice.rate;
+  ASSERT_EQ(measure()(item, &single, &position), 0);
+  EXPECT_NEAR(mono_before - single, 10.0 * std::log10(2.0), 0.01);
+}
+
 TEST_F(Loudness, IndexFormsSetTheItemTheyName) {
   MediaItem* other = reference_item(0.0, 0);
   MediaItem* item = reference_item(3.0, 1);
@@ -159,7 +196,7 @@ TEST_F(Loudness, FailuresReportTheirCodeAndChangeNothing) {
       {dead, {"deleted item", 11}},
       {reinterpret_cast<MediaItem*>(add_track()), {"a track, not an item", 11}},
       {no_take, {"item without takes", 12}},
-      {no_source, {"take without a source", 28}},
+      {no_source, {"take without a source", 13}},  // never handed to the analysis
       {item_of(std::vector<float>(RATE, 0.0f), 0.0, "silence"), {"silence", 28}},
       {item_of(audio::sine(1000, 0.1, 0.3, RATE), 0.0, "short"), {"shorter than one block", 28}},
   };

@@ -2,6 +2,8 @@
 // of the ride more even than it went in; short, silent and unreadable items end with a
 // unity envelope and a success; the failures report their codes and leave the
 // selection as it was.
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -144,7 +146,9 @@ TEST_F(Riding, ASpokenLineComesOutWithASmallerSpreadOfMomentaryLoudness) {
       << "spread before " << spread(voiced_before) << " LU, after " << spread(voiced_after) << " LU";
 }
 
-TEST_F(Riding, ShortSilentAndUnreadableItemsEndAtUnityAndSucceed) {
+// Short and silent items end at unity. An item of no length has nothing the host can
+// render, and the ride says so.
+TEST_F(Riding, ShortAndSilentItemsEndAtUnity) {
   struct Case {
     const char* what;
     double seconds;
@@ -158,8 +162,9 @@ TEST_F(Riding, ShortSilentAndUnreadableItemsEndAtUnityAndSucceed) {
     std::vector<float> frames = audio::sine(440, c.amplitude, std::max(c.seconds, 0.01), RATE);
     MediaItem* item = item_of(frames, "short");
     item->length = c.seconds;
-    ASSERT_TRUE(ride()(item, 0)) << c.what;
-    EXPECT_EQ(error_code(), 0) << c.what;
+    EXPECT_EQ(ride()(item, 0), c.seconds > 0) << c.what;
+    EXPECT_EQ(error_code(), c.seconds > 0 ? 0 : 14) << c.what;
+    EXPECT_EQ(item->takes.size(), c.seconds > 0 ? 2u : 1u) << c.what;
     for (const auto& [time, amplitude] : volume_points(item->takes[0])) {
       EXPECT_TRUE(std::isfinite(time)) << c.what;
       EXPECT_NEAR(amplitude, 1.0, 1e-9) << c.what;
@@ -176,16 +181,80 @@ TEST_F(Riding, ShortSilentAndUnreadableItemsEndAtUnityAndSucceed) {
     }
   }
 
-  // A take whose file cannot be read: the host gives no peaks, the ride still succeeds.
+}
+
+// A ride that cannot end in a new take claims nothing: a take without a source (a file
+// the host could not read) changes nothing at all; a render the host refuses leaves the
+// written envelope and the one take.
+TEST_F(Riding, ARideWithoutARenderFailsAndSaysWhy) {
   const std::string broken = scratch_folder("broken") + "/broken.wav";
   FILE* f = std::fopen(broken.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   std::fputs("not audio", f);
   std::fclose(f);
   MediaItem* unreadable = item_over(broken, 1.0, "broken");
-  EXPECT_TRUE(ride()(unreadable, 0));
-  EXPECT_EQ(error_code(), 0);
-  for (const auto& [time, amplitude] : volume_points(unreadable->takes[0])) EXPECT_NEAR(amplitude, 1.0, 1e-9);
+  ASSERT_EQ(unreadable->takes[0]->source, nullptr);
+  EXPECT_FALSE(ride()(unreadable, 0));
+  EXPECT_EQ(error_code(), 13);
+  EXPECT_TRUE(unreadable->takes[0]->envelopes.empty());
+  EXPECT_TRUE(sim::media::command_log().empty());
+
+  MediaItem* refused = item_of(uneven_line(0.5), "refused");
+  session().refuse(refused, "41999");
+  EXPECT_FALSE(ride()(refused, 0));
+  EXPECT_EQ(error_code(), 14);
+  EXPECT_EQ(refused->takes.size(), 1u);
+  EXPECT_GT(volume_points(refused->takes[0]).size(), 2u) << "the ride itself was written";
+}
+
+// The user's lock on take envelopes: the ride's commit is refused, nothing is rendered,
+// the selection comes back, and an envelope that was there keeps its points. A list
+// with such rides reports that not all were ridden, and rides the others.
+TEST_F(Riding, ALockedEnvelopeIsReportedAndNothingRendered) {
+  const std::string spoken = audio::speak(scratch_folder("locked") + "/line.wav", "Nobody moves until I say so.");
+  ASSERT_FALSE(spoken.empty()) << "espeak-ng did not speak";
+  const double length = 1.0;
+  MediaItem* fresh = item_over(spoken, length, "fresh");
+  MediaItem* shaped = item_over(spoken, length, "shaped");
+  MediaItem* other = item_over(spoken, length, "other");
+  other->selected = true;
+  TrackEnvelope* kept = session().add_envelope(shaped->active(), "Volume");
+  kept->points = {{0.0, 1.0, 0, 0, false}, {0.25, 0.5, 0, 0, false}};
+  const std::vector<EnvelopePoint> before = kept->points;
+  host().lock_take_envelopes(true);
+  for (MediaItem* item : {fresh, shaped}) {
+    SCOPED_TRACE(item->active()->name);
+    EXPECT_FALSE(ride()(item, 1));
+    EXPECT_EQ(error_code(), 14);
+    EXPECT_EQ(item->takes.size(), 1u);
+    EXPECT_TRUE(other->selected);
+    EXPECT_FALSE(item->selected);
+  }
+  for (const auto& [time, amplitude] : volume_points(fresh->takes[0])) EXPECT_NEAR(amplitude, 1.0, 1e-9) << time;
+  ASSERT_EQ(kept->points.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(kept->points[i].value, before[i].value) << i;
+  EXPECT_TRUE(kept->active) << "not even switched off";
+
+  using RideList = int (*)(const char*, int);
+  auto ride_list = reinterpret_cast<RideList>(dlsym(mxtest::plugin_handle(), "py_SetMediaItemListRIDEFORM"));
+  ASSERT_NE(ride_list, nullptr);
+  const auto list_of = [](std::initializer_list<MediaItem*> items) {
+    std::string text = "[";
+    for (MediaItem* item : items)
+      text += (text.size() > 1 ? "," : "") + std::string("{\"MediaItem*\":") +
+              std::to_string(reinterpret_cast<uintptr_t>(item)) + "}";
+    return text + "]";
+  };
+  EXPECT_EQ(ride_list(list_of({fresh, other}).c_str(), 1), 1);
+  EXPECT_EQ(error_code(), 26);
+  EXPECT_EQ(other->takes.size(), 1u);
+
+  host().lock_take_envelopes(false);
+  MediaItem* sourceless = session().add_item(add_track("empty"));
+  session().add_take(sourceless);
+  EXPECT_EQ(ride_list(list_of({sourceless, other}).c_str(), 1), 1);
+  EXPECT_EQ(error_code(), 26);
+  EXPECT_EQ(other->takes.size(), 2u) << "the other item is ridden";
 }
 
 TEST_F(Riding, RatioTypesOutsideTheTableBehaveAsTheirEnds) {

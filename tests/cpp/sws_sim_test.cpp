@@ -123,9 +123,57 @@ TEST_F(SwsTest, MaximaAreFoundInTheirBlocksAndPlacedInProjectTime) {
   ASSERT_TRUE(l.ok);
   EXPECT_NEAR(l.momentary, -23.0 + db(2.0), 0.2);
   EXPECT_NEAR(l.momentary_pos, 10.0 + 2.8, 1e-9);
-  EXPECT_NEAR(l.short_term_pos, 10.0 + 2.0, 1e-9) << "the 3 s window that holds the whole loud stretch";
-  EXPECT_GT(l.short_term, -23.0);
-  EXPECT_LT(l.short_term, l.momentary);
+  // Short-term blocks do not overlap: 0 to 3 s holds 0.2 s at 0.2 and 0.8 s at 0.1, the
+  // block from 3 s holds as much at 0.2 and 1.8 s at 0.1, and wins.
+  EXPECT_NEAR(l.short_term_pos, 10.0 + 3.0, 1e-9);
+  const double power = 0.2 * 0.2 * 0.2 + 1.8 * 0.1 * 0.1 + 1.0 * 0.01 * 0.01;  // amplitude² × seconds
+  EXPECT_NEAR(l.short_term, -23.0 + 10.0 * std::log10(power / 3.0 / (0.1 * 0.1)), 0.2);
+}
+
+// Whole 3 s blocks from the take start, none overlapping and none shorter: a loud second
+// that straddles a block boundary is split between two blocks, and the 2 s after the last
+// whole block count for nothing.
+TEST_F(SwsTest, ShortTermBlocksAreWholeAndDoNotOverlap) {
+  struct Case {
+    const char* what;
+    Segments audio;
+    double level;     // of the loudest block, LUFS
+    double position;  // its start, seconds from the item start
+  } cases[] = {
+      {"loud across the boundary at 3 s", {{2.4, 0.01}, {1.0, 0.1}, {2.6, 0.01}},
+       -23.0 + 10 * std::log10(0.6 / 3 + 2.4 / 3 * 0.01), 0.0},
+      {"loud in the second block", {{3.5, 0.01}, {1.0, 0.1}, {1.5, 0.01}},
+       -23.0 + 10 * std::log10(1.0 / 3 + 2.0 / 3 * 0.01), 3.0},
+      {"loud only after the last whole block", {{3.0, 0.02}, {3.0, 0.01}, {2.0, 0.1}}, -23.0 + db(0.2), 0.0},
+  };
+  for (const Case& c : cases) {
+    const Loudness l = analyze(take_of(tone(c.audio), 1, 4.0));
+    ASSERT_TRUE(l.ok) << c.what;
+    EXPECT_NEAR(l.short_term, c.level, 0.2) << c.what;
+    EXPECT_NEAR(l.short_term_pos, 4.0 + c.position, 1e-9) << c.what;
+  }
+}
+
+// The user's dual-mono option counts a mono take twice, about 3 LU louder; it is read
+// at every analysis, and stereo takes are as they were.
+TEST_F(SwsTest, DualMonoCountsAMonoTakeAsTwoChannels) {
+  MediaItem_Take* mono = take_of(tone({{1.2, 0.1}}, 1), 1);
+  MediaItem_Take* stereo = take_of(tone({{1.2, 0.1}}, 2), 2);
+  MediaItem_Take* left_only = take_of(tone({{1.2, 0.1}}, 2), 2);
+  left_only->chan_mode = 3;  // the left channel alone: a mono take of a stereo source
+  const Loudness mono_off = analyze(mono), stereo_off = analyze(stereo), left_off = analyze(left_only);
+  host().sws_dual_mono(true);
+  const Loudness mono_on = analyze(mono), stereo_on = analyze(stereo), left_on = analyze(left_only);
+  EXPECT_NEAR(mono_on.momentary - mono_off.momentary, 10.0 * std::log10(2.0), 0.01);
+  EXPECT_NEAR(mono_on.integrated - mono_off.integrated, 10.0 * std::log10(2.0), 0.01);
+  EXPECT_NEAR(left_on.momentary - left_off.momentary, 10.0 * std::log10(2.0), 0.01);
+  EXPECT_EQ(stereo_on.momentary, stereo_off.momentary);
+  EXPECT_NEAR(mono_on.momentary, stereo_on.momentary, 0.01) << "a mono line as loud as the same line in stereo";
+  host().sws_dual_mono(false);
+  EXPECT_EQ(analyze(mono).momentary, mono_off.momentary);
+  host().sws_dual_mono(true);
+  host().reset_session();
+  EXPECT_EQ(analyze(take_of(tone({{1.2, 0.1}}, 1), 1)).momentary, mono_off.momentary) << "off after a reset";
 }
 
 TEST_F(SwsTest, SilenceAndTakesWithoutWholeBlocks) {
@@ -156,11 +204,20 @@ TEST_F(SwsTest, SilenceAndTakesWithoutWholeBlocks) {
   EXPECT_EQ(silent.true_peak, FLOOR);
 }
 
+// A null take is refused; a take without a source, or a dead one, is read unchecked by
+// the real extension and would bring the host down: here a violation that fails a test.
 TEST_F(SwsTest, NoAudioNoMeasurement) {
+  EXPECT_FALSE(analyze(nullptr).ok);
+  EXPECT_TRUE(host().take_violations().empty());
   MediaItem_Take* empty = session().add_take(session().add_item(add_track()));
   MediaItem_Take* dead = take_of(tone({{1.0, 0.1}}), 1);
   session().delete_item(dead->item);
-  for (MediaItem_Take* take : {static_cast<MediaItem_Take*>(nullptr), empty, dead}) EXPECT_FALSE(analyze(take).ok);
+  for (MediaItem_Take* take : {empty, dead}) {
+    EXPECT_FALSE(analyze(take).ok);
+    const auto violations = host().take_violations();
+    ASSERT_EQ(violations.size(), 1u);
+    EXPECT_NE(violations[0].find("NF_AnalyzeTakeLoudness2"), std::string::npos) << violations[0];
+  }
   // Every output may be left out.
   MediaItem_Take* good = take_of(tone({{0.8, 0.1}}), 1);
   EXPECT_TRUE(api<Analyze>("NF_AnalyzeTakeLoudness2")(good, true, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -361,6 +418,36 @@ TEST_F(SwsEnvelopeTest, WritesOnlyWhenSomethingChanged) {
     EXPECT_EQ(host_changed, c.writes) << c.what;
     EXPECT_FALSE(free(h, true)) << c.what << ": the handle is gone after freeing";
   }
+}
+
+// With the user's lock on take envelopes, a commit writes nothing and says so; the lock
+// is off again after a reset.
+TEST_F(SwsEnvelopeTest, ALockedTakeEnvelopeKeepsItsPoints) {
+  host().lock_take_envelopes(true);
+  const std::vector<EnvelopePoint> before = env->points;
+  const int redraws = session().update_arrange_count;
+  BR_Envelope* h = alloc();
+  ASSERT_TRUE(set(h, 1, 0.6, 0.25));
+  api<EnvSetProperties>("BR_EnvSetProperties")(h, false, false, true, false, 0, 0, true, nullptr);
+  EXPECT_FALSE(free(h, true));
+  ASSERT_EQ(env->points.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(env->points[i].time, before[i].time) << i;
+    EXPECT_EQ(env->points[i].value, before[i].value) << i;
+  }
+  EXPECT_TRUE(env->active && env->visible && !env->armed);
+  EXPECT_EQ(session().update_arrange_count, redraws);
+
+  host().lock_take_envelopes(false);
+  h = alloc();
+  ASSERT_TRUE(set(h, 1, 0.6, 0.25));
+  EXPECT_TRUE(free(h, true)) << "unlocked, the same edit is written";
+  host().lock_take_envelopes(true);
+  host().reset_session();
+  SetUp();
+  h = alloc();
+  ASSERT_TRUE(set(h, 1, 0.6, 0.25));
+  EXPECT_TRUE(free(h, true)) << "a reset unlocks";
 }
 
 TEST_F(SwsEnvelopeTest, IdsAfterDeletingAndAppending) {

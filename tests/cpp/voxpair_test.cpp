@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "simhost/dialogs.h"
 #include "simhost/source.h"
 #include "tests/support/audio_fixture.h"
+#include "tests/support/unreadable.h"
 
 namespace fs = std::filesystem;
 
@@ -78,11 +80,34 @@ class Voxpair : public HostTest {
   }
 
   // A line of `seconds` as a 16-bit mono file; `name` may hold subfolders.
+  // A spoken line of exactly `seconds` as a 16-bit mono file at 8 kHz, peaking at
+  // `amplitude`; `name` may hold subfolders.
   static std::string line(const std::string& dir, const std::string& name, double seconds, double amplitude = 0.3) {
     const std::string path = dir + "/" + name;
     fs::create_directories(fs::path(path).parent_path());
-    mxtest::audio::write(path, mxtest::audio::sine(440.0, amplitude, seconds, RATE), 1, RATE);
+    const std::vector<float>& voice = spoken();
+    std::vector<float> frames(static_cast<size_t>(std::lround(seconds * RATE)));
+    for (size_t i = 0; i < frames.size(); ++i) frames[i] = static_cast<float>(amplitude) * voice[i % voice.size()];
+    mxtest::audio::write(path, frames, 1, RATE);
     return path;
+  }
+  // One phrase said by espeak-ng once a run, from where the voice starts, its peak at 1;
+  // every line is cut from it (its samples read at 8 kHz, a slower and lower voice).
+  static const std::vector<float>& spoken() {
+    static const std::vector<float> voice = [] {
+      const std::string path = sim::Host::get().home() + "/voxpair_voice.wav";
+      std::vector<float> samples;
+      if (!mxtest::audio::speak(path, "Hold the line, they are coming over the ridge.").empty())
+        samples = mxtest::audio::read(path).frames;
+      float peak = 0.0f;
+      for (float x : samples) peak = std::max(peak, std::fabs(x));
+      if (peak <= 0.0f) throw std::runtime_error("espeak-ng did not speak");
+      const auto start = std::find_if(samples.begin(), samples.end(), [&](float x) { return std::fabs(x) > 0.1f * peak; });
+      std::vector<float> voiced(start, samples.end());
+      for (float& x : voiced) x /= peak;
+      return voiced;
+    }();
+    return voice;
   }
   // The same line name in both folders.
   void pair(const std::string& name, double base_seconds, double subject_seconds) {
@@ -184,17 +209,16 @@ class Voxpair : public HostTest {
 };
 
 TEST_F(Voxpair, GroupsFollowTheOrderTheirNamesFirstAppear) {
-  pair("Alice_001.wav", 0.5, 1.0);
   pair("Bob_001.wav", 0.75, 1.25);
-  const Outcome out = insert(Call().at(1.0, 0.25).groups({"alice", "bob"}));
+  pair("Alice_001.wav", 0.5, 1.0);
+  // Alice's line is listed first: its name comes first, whatever the keywords' order.
+  const Outcome out = insert(Call().at(1.0, 0.25).groups({"bob", "alice"}));
   EXPECT_EQ(out.result, 0);
   EXPECT_TRUE(out.unmatched.empty());
   EXPECT_EQ(error_code(), 0);
 
-  const bool alice_first = fs::path(walk(subject_dir).front()).filename() == "Alice_001.wav";
-  const std::vector<std::string> order = alice_first ? std::vector<std::string>{"alice", "bob"}
-                                                     : std::vector<std::string>{"bob", "alice"};
-  EXPECT_EQ(track_names(), (std::vector<std::string>{order[0], "base", "unique", order[1], "base", "unique"}));
+  const std::vector<std::string> order{"alice", "bob"};
+  EXPECT_EQ(track_names(), (std::vector<std::string>{"alice", "base", "unique", "bob", "base", "unique"}));
   EXPECT_EQ(depths(), (std::vector<int>{0, 1, 1, 0, 1, 1}));
   expect_group("alice");
   expect_group("bob");
@@ -223,19 +247,17 @@ TEST_F(Voxpair, GroupsFollowTheOrderTheirNamesFirstAppear) {
   }
 }
 
-// Five groups: their order on the timeline is the walk's, not the names' or the keywords'.
+// Five groups: their order on the timeline is the listing's (by name, a folder's lines
+// right after its own name), not the keywords'.
 TEST_F(Voxpair, ManyGroupsKeepTheOrderOfFirstAppearance) {
   const std::vector<std::string> keywords{"echo", "delta", "charlie", "bravo", "alpha"};
   for (const std::string& k : keywords) {
-    pair(k + "_001.wav", 0.25, 0.25);
-    pair(k + "_002.wav", 0.25, 0.25);
+    const std::string folder = k == "echo" ? "a/" : "";  // "a" comes before "alpha_001.wav"
+    pair(folder + k + "_002.wav", 0.25, 0.25);
+    pair(folder + k + "_001.wav", 0.25, 0.25);
   }
   insert(Call().at(0.0, 0.1).groups(keywords));
-  std::vector<std::string> first_seen;
-  for (const std::string& path : walk(subject_dir)) {
-    const std::string group = fs::path(path).filename().string().substr(0, fs::path(path).filename().string().find('_'));
-    if (std::find(first_seen.begin(), first_seen.end(), group) == first_seen.end()) first_seen.push_back(group);
-  }
+  const std::vector<std::string> expected{"echo", "alpha", "bravo", "charlie", "delta"};
   std::vector<std::string> parents, on_timeline;
   for (MediaTrack* t : project()->tracks)
     if (session().depth_of(t) == 0) parents.push_back(t->name);
@@ -243,8 +265,8 @@ TEST_F(Voxpair, ManyGroupsKeepTheOrderOfFirstAppearance) {
     const std::string group = session().parent_of(track_of(p))->name;
     if (on_timeline.empty() || on_timeline.back() != group) on_timeline.push_back(group);
   }
-  EXPECT_EQ(parents, first_seen);
-  EXPECT_EQ(on_timeline, first_seen);  // each group's pairs together
+  EXPECT_EQ(parents, expected);
+  EXPECT_EQ(on_timeline, expected);  // each group's pairs together
 }
 
 TEST_F(Voxpair, EachItemIsFollowedByTheInterval) {
@@ -329,44 +351,89 @@ TEST_F(Voxpair, LineWithoutAnExactPartnerIsReportedAndItsGroupStillMade) {
   EXPECT_EQ(error_code(), 0);
 }
 
-// Nothing to list: no track, no item, and the listing's failure does not outlive the call.
-TEST_F(Voxpair, FoldersWithoutLinesInsertNothing) {
+// A subject folder that cannot be listed starts nothing: no track, no item, no unmatched
+// line, and the listing's code. A folder merely named like a line holds no line.
+TEST_F(Voxpair, SubjectFoldersThatCannotBeListedInsertNothing) {
   const std::string file_not_folder = line(scratch_folder("voxpair_other"), "Line_001.wav", 0.25);
   std::ofstream(subject_dir + "/notes.txt") << "no audio here";
   pair("Line_001.wav", 0.25, 0.25);
   fs::create_directories(subject_dir + "/empty.wav");  // a folder named like a line
-  const std::string subjects[] = {subject_dir + "/missing", file_not_folder, subject_dir + "/empty.wav"};
-  for (const std::string& subject : subjects) {
+  const std::pair<std::string, int> subjects[] = {
+      {subject_dir + "/missing", 31}, {file_not_folder, 31}, {subject_dir + "/empty.wav", 0}};
+  for (const auto& [subject, code] : subjects) {
     SCOPED_TRACE(subject);
     host().reset_session();
     MediaTrack* user = add_track("Music");
-    clear_sink_journal();
-    const Outcome out = insert(Call().from(subject).groups({"line"}));
+    const Outcome out = insert(Call().from(subject).groups({"line"}).match());
     EXPECT_EQ(out.result, 0);
     EXPECT_TRUE(out.unmatched.empty());
     EXPECT_EQ(project()->tracks, (std::vector<MediaTrack*>{user}));
     EXPECT_TRUE(session().items_of(project()).empty());
-    EXPECT_EQ(error_code(), 0);
-    ASSERT_FALSE(sink_journal().empty());
-    EXPECT_EQ(sink_journal().back(), -1);  // the last word is a reset
+    EXPECT_EQ(error_code(), code);
   }
   // Beside a real line, the folder named like one is neither inserted nor unmatched.
   host().reset_session();
   const Outcome out = insert(Call().groups({"line"}));
   EXPECT_TRUE(out.unmatched.empty());
   EXPECT_EQ(session().items_of(project()).size(), 2u);
+  EXPECT_EQ(error_code(), 0);
 }
 
+// Without a base folder no line has a partner: each is reported unmatched, its group is
+// made, and the call ends with the listing's code.
 TEST_F(Voxpair, MissingBaseFolderLeavesEverySubjectLineUnmatched) {
   line(subject_dir, "Line_001.wav", 0.25);
   line(subject_dir, "Line_002.wav", 0.25);
   const Outcome out = insert(Call().against(base_dir + "/missing").groups({"line"}));
-  std::vector<std::string> unmatched = out.unmatched;
-  std::sort(unmatched.begin(), unmatched.end());
-  EXPECT_EQ(unmatched, (std::vector<std::string>{subject_dir + "/Line_001.wav", subject_dir + "/Line_002.wav"}));
+  EXPECT_EQ(out.unmatched, (std::vector<std::string>{subject_dir + "/Line_001.wav", subject_dir + "/Line_002.wav"}));
   expect_group("line");
   EXPECT_TRUE(session().items_of(project()).empty());
-  EXPECT_EQ(error_code(), 0);
+  EXPECT_EQ(error_code(), 31);
+}
+
+// Folders and files that cannot be read, seen as an ordinary user sees them. An unreadable
+// subject folder, or a folder below it, starts nothing; an unreadable base folder below
+// the base leaves its lines' partners unfound; an unreadable base file cannot be
+// inserted. Each ends with ERR_FILE_OPEN, and everything else is done.
+TEST_F(Voxpair, UnreadableFoldersAndFilesAreReportedAndTheRestIsDone) {
+  mxtest::unreadable::open_folder open;
+  const std::string subject = open.path() + "/subject", base = open.path() + "/base";
+  for (const char* name : {"Line_001.wav", "Line_002.wav", "deep/Line_003.wav"}) {
+    line(subject, name, 0.25);
+    line(base, name, 0.25);
+  }
+  struct Case {
+    const char* what;
+    std::string locked;
+    size_t items;
+    std::vector<std::string> unmatched;
+  };
+  const Case cases[] = {
+      {"subject folder", subject, 0, {}},
+      {"a folder below the subject folder", subject + "/deep", 0, {}},
+      {"base folder", base, 0, {subject + "/Line_001.wav", subject + "/Line_002.wav", subject + "/deep/Line_003.wav"}},
+      {"a folder below the base folder", base + "/deep", 4, {subject + "/deep/Line_003.wav"}},
+      {"a base file", base + "/Line_002.wav", 5, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host().reset_session();
+    mxtest::unreadable::lock(c.locked);
+    Outcome out;
+    {
+      mxtest::unreadable::as_ordinary_user user;
+      if (!user.why_not().empty()) {
+        mxtest::unreadable::restore(c.locked);
+        GTEST_SKIP() << user.why_not();
+      }
+      out = insert(Call().from(subject).against(base).at(0.0, 0.5));
+    }
+    mxtest::unreadable::restore(c.locked);
+    EXPECT_EQ(error_code(), 22);
+    EXPECT_EQ(session().items_of(project()).size(), c.items);
+    EXPECT_EQ(out.unmatched, c.unmatched);
+    EXPECT_EQ(project()->tracks.empty(), c.items == 0 && c.unmatched.empty());
+  }
 }
 
 TEST_F(Voxpair, SecondCallReusesTheGroupsTracks) {
@@ -393,48 +460,106 @@ TEST_F(Voxpair, SecondCallReusesTheGroupsTracks) {
   EXPECT_TRUE(notes->items.empty());
 }
 
+// Lines the host cannot read (not audio, empty) move on by the interval alone and end
+// the call with ERR_FILE_OPEN; a truncated WAV gives the frames it still holds; every
+// other pair is laid out and matched.
 TEST_F(Voxpair, LineThatCannotBeInsertedMovesOnByTheIntervalAlone) {
   std::ofstream(base_dir + "/Bad_001.wav") << "RIFF but not really a wave file";
   line(subject_dir, "Bad_001.wav", 1.0);
-  pair("Good_002.wav", 0.5, 0.75);
-  std::ofstream(subject_dir + "/Worse_003.wav") << "neither is this";
-  line(base_dir, "Worse_003.wav", 0.25);
+  line(base_dir, "Cut_002.wav", 0.5, 0.5);
+  const std::string cut = line(subject_dir, "Cut_002.wav", 1.0, 0.1);
+  fs::resize_file(cut, fs::file_size(cut) - static_cast<uintmax_t>(RATE));  // half a second of 16-bit mono
+  std::ofstream(subject_dir + "/Empty_003.wav");  // no bytes at all
+  line(base_dir, "Empty_003.wav", 0.25);
+  std::ofstream(subject_dir + "/Worse_004.wav") << "neither is this";
+  line(base_dir, "Worse_004.wav", 0.25);
   const Outcome out = insert(Call().at(1.0, 0.5).match());
   EXPECT_EQ(out.result, 0);
   EXPECT_TRUE(out.unmatched.empty());
+  EXPECT_EQ(error_code(), 22);
   const auto placed = timeline();
-  // Bad: base missing (gap only), subject 1.0; Good: 0.5 and 0.75; Worse: base 0.25, subject missing.
+  // Bad: base missing (gap only), subject 1.0; Cut: 0.5 and what is left of 1.0;
+  // Empty and Worse: base 0.25 each, subject missing.
   const std::vector<std::pair<std::string, double>> expected{{subject_dir + "/Bad_001.wav", 1.5},
-                                                             {base_dir + "/Good_002.wav", 3.0},
-                                                             {subject_dir + "/Good_002.wav", 4.0},
-                                                             {base_dir + "/Worse_003.wav", 5.25}};
+                                                             {base_dir + "/Cut_002.wav", 3.0},
+                                                             {subject_dir + "/Cut_002.wav", 4.0},
+                                                             {base_dir + "/Empty_003.wav", 5.0},
+                                                             {base_dir + "/Worse_004.wav", 6.25}};
   ASSERT_EQ(placed.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(placed[i].file, expected[i].first) << i;
     EXPECT_NEAR(placed[i].position, expected[i].second, 1e-9) << i;
   }
-  // Without its base line a subject line has no target: its volume stays.
-  const MediaTrack* unique = child("None", "unique");
-  EXPECT_EQ(unique->items.front()->volume, 1.0);
-  EXPECT_EQ(error_code(), 0);
+  EXPECT_NEAR(placed[2].length, 0.5, 1e-3) << "the truncated line keeps the frames it holds";
+  // Without its base line a subject line has no target: its volume stays. The truncated
+  // line is matched all the same.
+  EXPECT_EQ(placed[0].item->volume, 1.0);
+  EXPECT_GT(placed[2].item->volume, 2.0);
 }
 
+// Of two base lines of one name the first listed is the partner: the one in the folder
+// whose name comes first, whichever was made first.
 TEST_F(Voxpair, SameNamedLinesInSubfoldersPairWithTheFirstListedBase) {
-  line(base_dir, "a/Line_001.wav", 0.5);
   line(base_dir, "b/Line_001.wav", 0.75);
-  line(subject_dir, "x/Line_001.wav", 0.25);
+  line(base_dir, "a/Line_001.wav", 0.5);
   line(subject_dir, "y/Line_001.wav", 0.25);
+  line(subject_dir, "x/Line_001.wav", 0.25);
   insert(Call());
-  const std::string first_base = walk(base_dir).front();
   const MediaTrack* base = child("None", "base");
   const MediaTrack* unique = child("None", "unique");
   ASSERT_EQ(base->items.size(), 2u);
   ASSERT_EQ(unique->items.size(), 2u);
-  EXPECT_EQ(file_of(base->items[0]), first_base);
-  EXPECT_EQ(file_of(base->items[1]), first_base);
+  EXPECT_EQ(file_of(base->items[0]), base_dir + "/a/Line_001.wav");
+  EXPECT_EQ(file_of(base->items[1]), base_dir + "/a/Line_001.wav");
   // Subject paths in ascending order.
   EXPECT_EQ(file_of(unique->items[0]), subject_dir + "/x/Line_001.wav");
   EXPECT_EQ(file_of(unique->items[1]), subject_dir + "/y/Line_001.wav");
+}
+
+// The same job laid out from the same files made in two different orders (in other
+// folders) gives the same tracks and items in the same order.
+TEST_F(Voxpair, TheSameFilesMadeInAnotherOrderGiveTheSameLayout) {
+  const std::vector<std::string> names{"hero_002.wav", "Guard_001.wav", "hero_001.wav", "b/hero_003.wav",
+                                       "a/hero_003.wav", "guard_010.wav", "z/guard_002.wav", "_extra_001.wav",
+                                       "villain_1.wav", "Hero_004.wav"};
+  const auto make = [&](const std::string& tag, const std::vector<std::string>& order) {
+    const std::string subject = scratch_folder("voxpair_order_subject_" + tag);
+    const std::string base = scratch_folder("voxpair_order_base_" + tag);
+    for (const std::string& name : order) {
+      line(subject, name, 0.25 + 0.05 * static_cast<double>(name.size() % 5));
+      if (name != "villain_1.wav") line(base, name, 0.5);
+    }
+    return std::pair{subject, base};
+  };
+  const auto layout = [&](const std::pair<std::string, std::string>& folders) {
+    host().reset_session();
+    const Outcome out =
+        insert(Call().from(folders.first).against(folders.second).at(0.0, 0.5).groups({"guard", "hero"}));
+    EXPECT_EQ(error_code(), 0);
+    const auto relative = [&](const std::string& path) {
+      for (const std::string& root : {folders.first, folders.second})
+        if (path.rfind(root + "/", 0) == 0) return (root == folders.first ? "S" : "B") + path.substr(root.size());
+      return path;
+    };
+    std::vector<std::string> rows;
+    for (MediaTrack* t : project()->tracks) {
+      rows.push_back(t->name + " depth " + std::to_string(session().depth_of(t)));
+      for (MediaItem* item : t->items)
+        rows.push_back("  " + relative(file_of(item)) + " at " + std::to_string(item->position));
+    }
+    for (const std::string& path : out.unmatched) rows.push_back("unmatched " + relative(path));
+    return rows;
+  };
+  const auto first = layout(make("one", names));
+  const auto second = layout(make("two", std::vector<std::string>(names.rbegin(), names.rend())));
+  EXPECT_EQ(first, second);
+  // Guard_001.wav comes first by name; both hero_003 lines pair with a/hero_003.wav.
+  ASSERT_GE(first.size(), 2u);
+  EXPECT_EQ(first[0], "guard depth 0");
+  EXPECT_EQ(std::count(first.begin(), first.end(), "unmatched S/villain_1.wav"), 1);
+  EXPECT_EQ(std::count_if(first.begin(), first.end(),
+                          [](const std::string& row) { return row.find("B/a/hero_003.wav") != std::string::npos; }),
+            2);
 }
 
 TEST_F(Voxpair, StartAfterTheEndOfTheProject) {
@@ -475,24 +600,107 @@ TEST_F(Voxpair, SelectionIsKeptAndTheNewLinesEndSelected) {
   EXPECT_EQ(inserted, 4);
 }
 
-// Without the SWS extension the lines are still laid out; each pair asks once for the
-// measurement and once for the ride, both refused, and no volume is touched.
+// Without the SWS extension, or without one function the loudness work asked for needs,
+// every line is still laid out, no volume is touched, the user is told once for the whole
+// call, and the call ends with ERR_SWS_NOT_INSTALLED.
 TEST_F(Voxpair, WithoutTheLoudnessExtensionTheLinesAreStillInserted) {
   constexpr int NO = 7;
-  host().remove_sws();
-  pair("Line_001.wav", 0.5, 0.5);
-  sim::dialogs::answer_message_box(NO);
-  sim::dialogs::answer_message_box(NO);
-  const Outcome out = insert(Call().at(1.0, 0.5).match(true));
-  EXPECT_EQ(out.result, 0);
-  EXPECT_EQ(sim::dialogs::log().size(), 2u);
-  EXPECT_EQ(sim::dialogs::pending(), 0u);
-  const auto placed = timeline();
-  ASSERT_EQ(placed.size(), 2u);
-  EXPECT_NEAR(placed[1].position, 2.0, 1e-9);
-  EXPECT_EQ(placed[1].item->volume, 1.0);
-  EXPECT_EQ(placed[1].item->takes.size(), 1u);
-  EXPECT_EQ(error_code(), 0);
+  for (int i = 1; i <= 17; ++i) pair("Line_" + std::to_string(100 + i) + ".wav", 0.5, 0.5);
+  struct Case {
+    const char* missing;  // null: the whole extension
+    bool ride;
+    size_t dialogs;
+  } cases[] = {{nullptr, true, 1},
+               {nullptr, false, 1},
+               {"NF_AnalyzeTakeLoudness2", false, 1},
+               {"BR_EnvFree", true, 1},
+               {"BR_EnvFree", false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.missing ? c.missing : "the extension") + (c.ride ? ", riding" : ""));
+    host().reset_session();  // also clears the dialog log
+    if (c.missing) ASSERT_TRUE(host().withdraw(c.missing));
+    else host().remove_sws();
+    for (size_t d = 0; d < c.dialogs; ++d) sim::dialogs::answer_message_box(NO);
+    const Outcome out = insert(Call().at(1.0, 0.5).match(c.ride));
+    EXPECT_EQ(out.result, 0);
+    EXPECT_EQ(sim::dialogs::log().size(), c.dialogs);
+    if (c.dialogs) {
+      EXPECT_NE(sim::dialogs::log()[0].text.find("MX_VOXPAIR_InsertMediaItems"), std::string::npos);
+    }
+    const auto placed = timeline();
+    ASSERT_EQ(placed.size(), 34u);
+    EXPECT_NEAR(placed[1].position, 2.0, 1e-9);
+    for (const Placed& p : placed) {
+      EXPECT_EQ(p.item->takes.size(), 1u) << p.file;
+      if (c.dialogs) {
+        EXPECT_EQ(p.item->volume, 1.0) << p.file;
+      }
+    }
+    EXPECT_EQ(error_code(), c.dialogs ? 25 : 0);
+  }
+}
+
+// A pair that cannot be matched (a silent base line has no level) is reported with its
+// code; the pairs after it are still matched.
+TEST_F(Voxpair, APairThatCannotBeMatchedIsReportedAndTheOthersAreDone) {
+  line(base_dir, "Line_001.wav", 0.5, 0.0);
+  line(subject_dir, "Line_001.wav", 0.5, 0.3);
+  line(base_dir, "Line_002.wav", 0.5, 0.6);
+  line(subject_dir, "Line_002.wav", 0.5, 0.1);
+  insert(Call().match());
+  EXPECT_EQ(error_code(), 28);
+  const MediaTrack* unique = child("None", "unique");
+  ASSERT_EQ(unique->items.size(), 2u);
+  EXPECT_EQ(unique->items[0]->volume, 1.0);
+  EXPECT_NEAR(20.0 * std::log10(unique->items[1]->volume), 20.0 * std::log10(6.0), 0.1);
+}
+
+// The user's lock on take envelopes refuses every ride: the call says so, nothing is
+// rendered, and each subject line still meets its base line's loudness.
+TEST_F(Voxpair, ALockedEnvelopeIsReportedAndTheLoudnessStillMatched) {
+  line(base_dir, "Line_001.wav", 0.5, 0.6);
+  line(subject_dir, "Line_001.wav", 0.5, 0.1);
+  host().lock_take_envelopes(true);
+  insert(Call().match(true, 1));
+  EXPECT_EQ(error_code(), 14);
+  const MediaTrack* unique = child("None", "unique");
+  ASSERT_EQ(unique->items.size(), 1u);
+  EXPECT_EQ(unique->items[0]->takes.size(), 1u);
+  EXPECT_NEAR(20.0 * std::log10(unique->items[0]->volume), 20.0 * std::log10(6.0), 0.1);
+}
+
+// The host calls of a job grow in proportion to its pairs: a job of 2n pairs makes no more
+// calls per added pair than one of n pairs does. A count, not a time, so that a layout
+// that turns quadratic (as when every inserted line stayed selected) fails here.
+TEST_F(Voxpair, HostCallsGrowLinearlyWithThePairs) {
+  constexpr int N = 6;
+  const auto job = [&](int pairs) {
+    const std::string subject = scratch_folder("voxpair_count_subject_" + std::to_string(pairs));
+    const std::string base = scratch_folder("voxpair_count_base_" + std::to_string(pairs));
+    for (int i = 0; i < pairs; ++i) {
+      const std::string name = "Line_" + std::to_string(100 + i) + ".wav";
+      line(base, name, 0.5, 0.5);
+      line(subject, name, 0.5, 0.1);
+    }
+    host().reset_session();  // also clears the counts
+    insert(Call().from(subject).against(base).at(0.0, 0.5).match(true, 1));
+    EXPECT_EQ(error_code(), 0) << pairs << " pairs";
+    std::map<std::string, long> calls;
+    for (const auto& [name, count] : host().host_calls()) calls[name] = count;
+    return calls;
+  };
+  auto none = job(0), n = job(N), twice = job(2 * N);
+  long total_n = 0, total_twice = 0, total_none = 0;
+  for (const auto& [name, count] : twice) {
+    const long first_step = n[name] - none[name], second_step = count - n[name];
+    EXPECT_LE(second_step, first_step) << name << ": " << none[name] << ", " << n[name] << ", " << count
+                                       << " calls for 0, " << N << ", " << 2 * N << " pairs";
+    total_twice += count;
+  }
+  for (const auto& [name, count] : n) total_n += count;
+  for (const auto& [name, count] : none) total_none += count;
+  EXPECT_LE(total_twice - total_n, total_n - total_none);
+  EXPECT_GT(total_n, total_none) << "the pairs made host calls";
 }
 
 TEST_F(Voxpair, NoRidingWithoutVolumeMatch) {
@@ -566,6 +774,41 @@ class VoxpairSpeech : public Voxpair {
 };
 
 TEST_F(VoxpairSpeech, SubjectLinesMeetTheirBaseLinesLoudness) { expect_matched(false); }
+
+// One job of mono and stereo lines at 44.1 and 48 kHz, with the user's dual-mono option
+// on: every subject line, ridden and matched, meets its base line as the extension
+// measures both. espeak-ng speaks at 22.05 kHz: each sample twice makes the same speech at
+// 44.1 kHz, the samples read at 48 kHz make it quicker; stereo puts the right channel 6 dB
+// below the left.
+TEST_F(VoxpairSpeech, MonoAndStereoLinesAt44And48KilohertzMeetTheirTargetsWithDualMono) {
+  struct Format {
+    int channels;
+    bool doubled;  // 44.1 kHz; otherwise read at 48 kHz
+  };
+  const auto rewrite = [](const std::string& path, Format f) {
+    const mxtest::audio::Audio spoken = mxtest::audio::read(path);
+    ASSERT_EQ(spoken.channels, 1) << path;
+    std::vector<float> frames;
+    for (float sample : spoken.frames)
+      for (int copy = 0; copy < (f.doubled ? 2 : 1); ++copy) {
+        frames.push_back(sample);
+        if (f.channels == 2) frames.push_back(sample * 0.5f);
+      }
+    mxtest::audio::write(path, frames, f.channels, f.doubled ? 2 * spoken.rate : 48000);
+  };
+  const struct {
+    const char* file;
+    Format base, subject;
+  } lines[] = {{"hero_001.wav", {1, true}, {2, false}},
+               {"hero_002.wav", {2, false}, {1, true}},
+               {"guard_001.wav", {1, false}, {1, true}}};
+  for (const auto& l : lines) {
+    rewrite(base_dir + "/" + l.file, l.base);
+    rewrite(subject_dir + "/" + l.file, l.subject);
+  }
+  host().sws_dual_mono(true);
+  expect_matched(true);
+}
 
 TEST_F(VoxpairSpeech, SubjectLinesRiddenThenMatched) { expect_matched(true); }
 

@@ -310,6 +310,23 @@ T.case("bilingual insertion returns the unmatched subject lines", function()
   T.ok(reaper.CountMediaItems(nil) >= 2, "the pair was inserted")
 end)
 
+T.case("bilingual insertion reports what it could not do", function()
+  local sub, base = sandbox("vox_sub2"), sandbox("vox_base2")
+  for i = 1, 3 do
+    sim.write_tone(sub .. "/Line_0" .. i .. ".wav", 440, 0.1, 0.5, 48000, 1)
+    sim.write_tone(base .. "/Line_0" .. i .. ".wav", 330, 0.5, 0.5, 48000, 1)
+  end
+  local unmatched = reaper.MX_VOXPAIR_InsertMediaItems(sub .. "/missing", base, 0, 0.5, 0, true, true, 0, {})
+  T.eq(T.code(), 31, "a subject folder that is not there")
+  T.eq(#unmatched + reaper.CountTracks(nil), 0, "nothing started")
+  sim.remove_sws()
+  sim.answer_message_box(7)
+  reaper.MX_VOXPAIR_InsertMediaItems(sub, base, 0, 0.5, 0, true, true, 0, {})
+  T.eq(T.code(), 25, "no SWS for the loudness work")
+  T.eq(#sim.dialogs(), 1, "one dialog for the whole job")
+  T.eq(reaper.CountMediaItems(nil), 6, "every line laid out")
+end)
+
 -- Every function under arguments of every wrong type and count: none raises, each
 -- returns its usual result shape.
 T.case("arguments of any type and count never raise", function()

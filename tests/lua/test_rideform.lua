@@ -87,6 +87,18 @@ T.case("a short item rides to a unity envelope", function()
   for _, a in ipairs(amplitudes(reaper.GetTake(item, 0))) do T.near(a, 1.0, 1e-9, "unity") end
 end)
 
+T.case("a locked take envelope fails the ride and nothing is rendered", function()
+  local item = tone_item(0.5)
+  sim.lock_take_envelopes(true)
+  reaper.MX_SetMediaItemRIDEFORM(item, 1)
+  T.eq(T.code(), 14, "the envelope was not written: no ride claimed")
+  T.eq(reaper.CountTakes(item), 1, "nothing rendered")
+  sim.lock_take_envelopes(false)
+  reaper.MX_SetMediaItemRIDEFORM(item, 1)
+  T.eq(T.code(), 0, "unlocked, the same ride succeeds")
+  T.eq(reaper.CountTakes(item), 2, "and renders")
+end)
+
 T.case("without one SWS function the dialog names the ride and nothing changes", function()
   local item = tone_item(0.3)
   sim.withdraw("BR_EnvDeletePoint")

@@ -11,6 +11,7 @@
 
 #include "api/path.h"
 #include "native.h"
+#include "tests/support/unreadable.h"
 
 namespace fs = std::filesystem;
 
@@ -62,9 +63,8 @@ TEST_F(FileListTest, ListsEntriesByExtensionInWalkOrder) {
     const auto found = list(root, extension);
     EXPECT_TRUE(ok);
     EXPECT_EQ(error_code(), 0);
-    EXPECT_EQ(sorted(found), sorted({root + "/a.WAV", root + "/sub/b.wav", root + "/x.wav", root + "/x.wav/y.Wav"}));
-    const auto at = [&](const std::string& p) { return std::find(found.begin(), found.end(), p) - found.begin(); };
-    EXPECT_LT(at(root + "/x.wav"), at(root + "/x.wav/y.Wav"));
+    EXPECT_EQ(found, (std::vector<std::string>{root + "/a.WAV", root + "/sub/b.wav", root + "/x.wav",
+                                                root + "/x.wav/y.Wav"}));
   }
   // The folder given with a trailing "/" gives the same paths.
   EXPECT_EQ(sorted(list(root + "/", "txt")), std::vector<std::string>{root + "/sub/c.txt"});
@@ -107,15 +107,40 @@ TEST_F(FileListTest, SomethingOtherThanAFolderIsNotListed) {
   EXPECT_EQ(error_code(), 0);
 }
 
-TEST_F(FileListTest, UnreadableSubfolderEndsTheWalkWithAnError) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold for the superuser";
-  file("open.wav");
-  file("closed/hidden.wav");
-  fs::permissions(fs::path(root) / "closed", fs::perms::none);
-  std::vector<std::string> out;
-  EXPECT_FALSE(mx_api::path::GetFilePathList(root, "wav", out));
-  EXPECT_EQ(error_code(), 1);  // ERR_UNKNOWN
-  fs::permissions(fs::path(root) / "closed", fs::perms::owner_all);
+// A folder that cannot be read, the one given or one below it, is ERR_FILE_OPEN; what
+// could be read is still listed.
+TEST_F(FileListTest, UnreadableFoldersAreReportedAndTheRestListed) {
+  mxtest::unreadable::open_folder open;
+  const std::string top = open.path();
+  for (const char* name : {"a.wav", "closed/hidden.wav", "z.wav"}) {
+    fs::create_directories((fs::path(top) / name).parent_path());
+    std::ofstream(fs::path(top) / name) << "x";
+  }
+  mxtest::unreadable::lock(top + "/closed");
+  {
+    mxtest::unreadable::as_ordinary_user user;
+    if (!user.why_not().empty()) GTEST_SKIP() << user.why_not();
+    EXPECT_EQ(list(top, "wav"), (std::vector<std::string>{top + "/a.wav", top + "/z.wav"}));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error_code(), 22);  // ERR_FILE_OPEN
+    EXPECT_TRUE(list(top + "/closed", "wav").empty());
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error_code(), 22);
+  }
+  mxtest::unreadable::restore(top + "/closed");
+  EXPECT_EQ(list(top, "wav").size(), 3u);
+  EXPECT_TRUE(ok);
+}
+
+// Each folder's entries in the byte order of their names, whatever order they were made
+// in: capitals before "_" before small letters, a folder's contents right after its own
+// entry, before the next name.
+TEST_F(FileListTest, EntriesComeInTheByteOrderOfTheirNames) {
+  for (const char* name : {"b.wav", "B.wav", "_c.wav", "a/z.wav", "a/A.wav", "a.wav", "Z/y.wav", "ab.wav"}) file(name);
+  EXPECT_EQ(list(root, "wav"), (std::vector<std::string>{root + "/B.wav", root + "/Z/y.wav", root + "/_c.wav",
+                                                         root + "/a/A.wav", root + "/a/z.wav", root + "/a.wav",
+                                                         root + "/ab.wav", root + "/b.wav"}));
+  EXPECT_TRUE(ok);
 }
 
 }  // namespace

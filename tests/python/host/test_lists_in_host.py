@@ -15,7 +15,7 @@ from mixvale_cobalt import LIST_OUT, SIGNATURES, to_handle, to_pointer
 from reaper_python import *  # noqa: F401,F403
 
 SENTINEL = 0x1234  # what the caller's handle variable held before a failing call
-ERR_INVALID_TRACK, ERR_INVALID_MEDIA_ITEM = 10, 11
+ERR_INVALID_TRACK, ERR_INVALID_MEDIA_ITEM, ERR_FILE_OPEN, ERR_NOT_DIRECTORY = 10, 11, 22, 31
 
 
 def raw(cobalt, name, *args):
@@ -416,14 +416,18 @@ def test_bilingual_insertion_of_folders_missing_empty_or_without_audio(cobalt, t
     empty.mkdir()
     (tmp_path / "text" / "notes.txt").parent.mkdir()
     (tmp_path / "text" / "notes.txt").write_text("x")
-    for s, b in [(tmp_path / "none", base), (empty, base), (tmp_path / "text", base), ("", "")]:
+    # A subject folder that cannot be listed starts nothing and says why; one without lines
+    # has nothing to do.
+    for s, b, code in [(tmp_path / "none", base, ERR_NOT_DIRECTORY), (empty, base, 0), (tmp_path / "text", base, 0),
+                       ("", "", ERR_NOT_DIRECTORY)]:
         result, buf = vox(cobalt, s, b, ["alice"])
         assert result == 0 and buf.value == b"[]", s
         assert RPR_CountTracks(0) == 0
-        assert RPR_GetErrorCode() == 0
+        assert RPR_GetErrorCode() == code
     # A base folder that does not exist leaves every subject line unmatched.
     result, buf = vox(cobalt, subject, tmp_path / "none", ["alice"])
     assert result == 0 and len(unmatched(buf)) == 4
+    assert RPR_GetErrorCode() == ERR_NOT_DIRECTORY
 
 
 def test_bilingual_insertion_of_lines_the_host_cannot_read(cobalt, tmp_path):
@@ -436,6 +440,7 @@ def test_bilingual_insertion_of_lines_the_host_cannot_read(cobalt, tmp_path):
     tone(base / "c_003.wav", 0.4)
     result, buf = vox(cobalt, subject, base, [], interval=0.5)
     assert result == 0 and buf.value == b"[]"
+    assert RPR_GetErrorCode() == ERR_FILE_OPEN
     names = track_names()
     base_track, unique_track = (RPR_GetTrack(0, names.index(n)) for n in ("base", "unique"))
     assert len(items_of(base_track)) == 2 and len(items_of(unique_track)) == 2
