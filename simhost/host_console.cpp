@@ -13,7 +13,11 @@ void ShowConsoleMsg(const char* msg) {
   std::fflush(stdout);
 }
 
+// Text already written to the runner's output stays there: clearing empties nothing.
+void ClearConsole() {}
+
 SIM_HOST_FUNCTION(ShowConsoleMsg, "msg");
+SIM_HOST_FUNCTION(ClearConsole, "");
 
 }  // namespace
 }  // namespace sim

@@ -342,6 +342,14 @@ bool SetEnvelopeStateChunk(TrackEnvelope* env, const char* str, bool) {
   return true;
 }
 
+}  // namespace
+
+std::string media::envelope_state(const TrackEnvelope& envelope) { return state_text(envelope); }
+void media::read_envelope_state(const std::string& text, TrackEnvelope& envelope) { read_state(text, envelope); }
+const char* media::envelope_chunk_tag(const std::string& name) { return chunk_tag(name); }
+
+namespace {
+
 SIM_HOST_FUNCTION(CountTakeEnvelopes, "take");
 SIM_HOST_FUNCTION(GetTakeEnvelope, "take,envidx");
 SIM_HOST_FUNCTION(GetTakeEnvelopeByName, "take,envname");

@@ -48,6 +48,12 @@ double neutral_value(const TrackEnvelope& envelope);
 // The same over points already in time order, for callers that evaluate many times.
 double points_value(const std::vector<EnvelopePoint>& sorted, double neutral, double time);
 
+// An envelope's state text ("<VOLENV", its lines, ">"), reading such a text into an
+// envelope (its kind stays its own), and the block name of an envelope kind.
+std::string envelope_state(const TrackEnvelope& envelope);
+void read_envelope_state(const std::string& text, TrackEnvelope& envelope);
+const char* envelope_chunk_tag(const std::string& name);
+
 // Every Main_OnCommand and Main_OnCommandEx call since the session began, in order:
 // the project as passed (null for the active one).
 struct CommandCall {
