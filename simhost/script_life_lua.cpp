@@ -4,8 +4,9 @@
 //   reaper.atexit(fn)          fn runs when the script ends, in registration order
 //   reaper.get_action_context()  is_new_value, filename, sectionID, cmdID, mode, resolution, val, contextstr
 //   reaper.set_action_options(flags)
-// and the simulator control sim.run_deferred([cycles]), which runs the idle loop from a
-// test until nothing is deferred (true) or the cycles ran out (false).
+// and the simulator controls sim.run_deferred([cycles]), which runs the idle loop from a
+// test until nothing is deferred (true) or the cycles ran out (false), and
+// sim.end_script(), which ends the script's life there: its atexit functions run.
 // The simulated host runs its idle loop as fast as the deferred calls allow: no 30 Hz
 // timer, no user interface, and a script launched from a runner is in no action list.
 #include <lua.hpp>
@@ -96,7 +97,12 @@ const builtin_registrar builtins[] = {
      "is_new_value, filename, sectionID, cmdID, mode, resolution, val, contextstr get_action_context()  -- Lua built-in"},
     {"set_action_options", set_action_options, "void set_action_options(int flags)  -- Lua built-in"},
 };
-const control_registrar controls[] = {{"run_deferred", run_deferred}};
+int end_script(lua_State*) {
+  script_life::end();
+  return 0;
+}
+
+const control_registrar controls[] = {{"run_deferred", run_deferred}, {"end_script", end_script}};
 
 }  // namespace
 
