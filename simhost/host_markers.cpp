@@ -134,16 +134,16 @@ void GetLastMarkerAndCurRegion(ReaProject* proj, double time, int* markeridxOut,
 // flags&1 clears the name (else an empty name keeps it), flags&2 leaves the order as it
 // is until a call with index -1 and flags&2 sorts it. A colour of 0 keeps the colour
 // (simulated host's choice). The kind follows `isrgn`.
-bool SetProjectMarkerByIndex2(ReaProject* proj, int markrgnidx, bool isrgn, double pos, double rgnend, int IDnumber,
-                              const char* name, int color, int flags) {
+bool set_by_index(const char* function, ReaProject* proj, int markrgnidx, bool isrgn, double pos, double rgnend,
+                  int IDnumber, const char* name, int color, int flags) {
   constexpr int CLEAR_NAME = 1, NO_SORT = 2;
-  ReaProject* p = live_project(proj, __func__);
+  ReaProject* p = live_project(proj, function);
   if (p && markrgnidx == -1 && (flags & NO_SORT)) {
     reorder(p);
     return true;
   }
   ProjectMarker* m = at(p, markrgnidx);
-  if (!m || session().refused(m, __func__)) return false;
+  if (!m || session().refused(m, function)) return false;
   if (IDnumber >= 0 && isrgn) {
     const ProjectMarker* same = numbered(p, IDnumber, true);
     if (same && same != m) return false;
@@ -159,9 +159,14 @@ bool SetProjectMarkerByIndex2(ReaProject* proj, int markrgnidx, bool isrgn, doub
   return true;
 }
 
+bool SetProjectMarkerByIndex2(ReaProject* proj, int markrgnidx, bool isrgn, double pos, double rgnend, int IDnumber,
+                              const char* name, int color, int flags) {
+  return set_by_index(__func__, proj, markrgnidx, isrgn, pos, rgnend, IDnumber, name, color, flags);
+}
+
 bool SetProjectMarkerByIndex(ReaProject* proj, int markrgnidx, bool isrgn, double pos, double rgnend, int IDnumber,
                              const char* name, int color) {
-  return SetProjectMarkerByIndex2(proj, markrgnidx, isrgn, pos, rgnend, IDnumber, name, color, 0);
+  return set_by_index(__func__, proj, markrgnidx, isrgn, pos, rgnend, IDnumber, name, color, 0);
 }
 
 // The first marker (or region) showing that number; several of one number: the first
