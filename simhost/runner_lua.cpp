@@ -64,7 +64,7 @@ int run(const sim::ScriptRun& run) {
   }
   lua_settop(L, 0);
   // The host keeps the script alive while it defers, then runs its atexit functions.
-  sim::lua_bridge::finish(L, status == 0);
+  if (!sim::lua_bridge::finish(L, status == 0)) status = 1;
   lua_close(L);
   return status;
 }

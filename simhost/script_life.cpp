@@ -27,23 +27,23 @@ void at_exit(call fn) { queue().exits.push_back(std::move(fn)); }
 
 size_t pending() { return queue().deferred.size(); }
 
-bool run_deferred(int max_cycles) {
+outcome run_deferred(int max_cycles) {
   for (int cycle = 0; !queue().deferred.empty(); ++cycle) {
     if (cycle >= max_cycles) {
       Host::get().report("the script was still deferring after " + std::to_string(max_cycles) +
                          " cycles of the idle loop and was stopped, as a user stops a script that runs on");
       queue().deferred.clear();
-      return false;
+      return outcome::stopped;
     }
     const std::vector<call> now = std::exchange(queue().deferred, {});
     for (const call& fn : now) {
       if (fn()) continue;
       Host::get().report("a deferred call failed; the script was stopped");
       queue().deferred.clear();
-      return false;
+      return outcome::failed;
     }
   }
-  return true;
+  return outcome::finished;
 }
 
 void end() {

@@ -25,9 +25,10 @@ void at_exit(call fn);
 size_t pending();
 
 // Runs idle-loop cycles until nothing is deferred, a deferred call fails, or `max_cycles`
-// cycles have run; each cycle calls what was pending when it began. Answers whether the
-// script ended on its own (nothing left, no error), reporting otherwise.
-bool run_deferred(int max_cycles = MAX_CYCLES);
+// cycles have run; each cycle calls what was pending when it began. Answers how the
+// script's deferring ended, reporting a stop or a failure.
+enum class outcome { finished, stopped, failed };
+outcome run_deferred(int max_cycles = MAX_CYCLES);
 // The script ends: pending calls are dropped, then the exit functions run in the order
 // they were registered.
 void end();

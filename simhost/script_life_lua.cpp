@@ -85,7 +85,7 @@ int set_action_options(lua_State* L) {
 
 int run_deferred(lua_State* L) {
   const int cycles = static_cast<int>(luaL_optinteger(L, 1, script_life::MAX_CYCLES));
-  lua_pushboolean(L, script_life::run_deferred(cycles));
+  lua_pushboolean(L, script_life::run_deferred(cycles) == script_life::outcome::finished);
   return 1;
 }
 
@@ -108,9 +108,10 @@ const control_registrar controls[] = {{"run_deferred", run_deferred}, {"end_scri
 
 void set_script_path(const std::string& path) { script_path() = path; }
 
-void finish(lua_State*, bool ok) {
-  if (ok) script_life::run_deferred();
+bool finish(lua_State*, bool ok) {
+  const bool failed = ok && script_life::run_deferred() == script_life::outcome::failed;
   script_life::end();
+  return ok && !failed;
 }
 
 }  // namespace sim::lua_bridge
