@@ -390,9 +390,7 @@ void apply(MediaItem* i, const ItemState& s) {
 bool GetItemStateChunk(MediaItem* item, char* strNeedBig, int strNeedBig_sz, bool) {
   MediaItem* i = live(item, __func__);
   if (!i || !strNeedBig || strNeedBig_sz <= 0) return false;
-  const std::string text = item_chunk(*i);
-  copy_text(strNeedBig, strNeedBig_sz, text);
-  return text.size() < static_cast<size_t>(strNeedBig_sz);  // false when it did not fit
+  return copy_whole_text(strNeedBig, strNeedBig_sz, item_chunk(*i));
 }
 
 bool SetItemStateChunk(MediaItem* item, const char* str, bool) {

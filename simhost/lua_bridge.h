@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 struct lua_State;
 
@@ -31,6 +32,9 @@ struct array_data {
 };
 // The array at `index`, or null when the value there is not one.
 array_data* to_array(lua_State* L, int index);
+
+// Pushes a list of texts as an array of strings.
+void push_texts(lua_State* L, const std::vector<std::string>& texts);
 
 void install(lua_State* L);
 

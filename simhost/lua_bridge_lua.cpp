@@ -227,12 +227,7 @@ int set_output_capacity(lua_State* L) {
 }
 
 int violations(lua_State* L) {
-  const auto list = Host::get().take_violations();
-  lua_createtable(L, static_cast<int>(list.size()), 0);
-  for (size_t i = 0; i < list.size(); ++i) {
-    lua_pushstring(L, list[i].c_str());
-    lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
-  }
+  push_texts(L, Host::get().take_violations());
   return 1;
 }
 
@@ -273,6 +268,14 @@ const control_registrar builtin[] = {
 };
 
 }  // namespace
+
+void push_texts(lua_State* L, const std::vector<std::string>& texts) {
+  lua_createtable(L, static_cast<int>(texts.size()), 0);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    lua_pushstring(L, texts[i].c_str());
+    lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+  }
+}
 
 control_registrar::control_registrar(const char* name, control function) { controls().push_back({name, function}); }
 

@@ -44,12 +44,7 @@ int screen(lua_State* L) {
 }
 
 int reports(lua_State* L) {
-  const auto list = Host::get().take_reports();
-  lua_createtable(L, static_cast<int>(list.size()), 0);
-  for (size_t i = 0; i < list.size(); ++i) {
-    lua_pushstring(L, list[i].c_str());
-    lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
-  }
+  lua_bridge::push_texts(L, Host::get().take_reports());
   return 1;
 }
 
