@@ -54,8 +54,11 @@ std::string printed(const char* format, ...) {
 
 // Minutes:seconds.milliseconds, with hours in front from an hour on (the host's exact
 // form for short times is not documented: the simulated host drops a zero hour).
+// Times beyond ±10^12 s (some 30,000 years) print as that bound.
+double printable(double t) { return std::isfinite(t) ? std::clamp(t, -1e12, 1e12) : 0.0; }
+
 std::string clock_text(double t) {
-  if (!std::isfinite(t)) t = 0;
+  t = printable(t);
   const char* sign = t < 0 ? "-" : "";
   const long long ms = std::llround(std::fabs(t) * 1000.0);
   const long long h = ms / 3600000, m = ms / 60000 % 60, s = ms / 1000 % 60, rest = ms % 1000;
@@ -63,7 +66,7 @@ std::string clock_text(double t) {
 }
 
 std::string measures_text(double t) {
-  const double beats = (std::isfinite(t) ? t : 0) / BEAT_SECONDS;
+  const double beats = t / BEAT_SECONDS;
   const double measure = std::floor(beats / BEATS_PER_MEASURE);
   const double beat_in = beats - measure * BEATS_PER_MEASURE;
   const double beat = std::floor(beat_in);
@@ -72,17 +75,18 @@ std::string measures_text(double t) {
 }
 
 std::string format_mode(ReaProject* p, double t, int mode) {
+  t = printable(t);
   switch (mode) {
     case measures_and_time: return measures_text(t) + " / " + clock_text(t);
     case measures: return measures_text(t);
-    case seconds: return printed("%.3f", std::isfinite(t) ? t : 0);
-    case samples: return printed("%.0f", std::floor((std::isfinite(t) ? t : 0) * SAMPLE_RATE + 0.5));
+    case seconds: return printed("%.3f", t);
+    case samples: return printed("%.0f", std::floor(t * SAMPLE_RATE + 0.5));
     case hmsf: {
       const double fps = p->frame_rate > 0 ? p->frame_rate : 30;
-      const double whole = std::floor(std::fabs(std::isfinite(t) ? t : 0));
-      const long long s = static_cast<long long>(std::min(whole, 1e15));
-      const int frame = static_cast<int>(std::floor((std::fabs(t) - whole) * fps + 1e-6));
-      return printed("%s%lld:%02lld:%02lld:%02d", t < 0 ? "-" : "", s / 3600, s / 60 % 60, s % 60, frame);
+      const double whole = std::floor(std::fabs(t));
+      const auto s = static_cast<long long>(whole);
+      const double frame = std::floor((std::fabs(t) - whole) * fps + 1e-6);
+      return printed("%s%lld:%02lld:%02lld:%02.0f", t < 0 ? "-" : "", s / 3600, s / 60 % 60, s % 60, frame);
     }
     default: return clock_text(t);  // the project default and unknown modes: time
   }
