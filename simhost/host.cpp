@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "simhost/bridge_text.h"
 #include "simhost/host_function.h"
 
 namespace fs = std::filesystem;
@@ -233,17 +234,7 @@ namespace {
 std::string signature_line(const std::string& name, const char* apidef) {
   const char* types = apidef + std::strlen(apidef) + 1;
   const char* names = types + std::strlen(types) + 1;
-  const auto list = [](const char* text) {
-    std::vector<std::string> out;
-    std::string item;
-    for (const char* c = text; *c; ++c) {
-      if (*c == ',') out.push_back(std::exchange(item, {}));
-      else item += *c;
-    }
-    if (*text) out.push_back(item);
-    return out;
-  };
-  const auto t = list(types), n = list(names);
+  const auto t = bridge_text::split(types), n = bridge_text::split(names);
   std::string line = std::string(apidef) + " " + name + "(";
   for (size_t i = 0; i < t.size(); ++i)
     line += (i ? ", " : "") + t[i] + (i < n.size() && !n[i].empty() ? " " + n[i] : "");
@@ -289,7 +280,8 @@ int run_script_host(int argc, char** argv, const std::string& default_plugin, co
       else if ((option == "--plugin" || option == "--keep") && first + 1 < argc)
         (option == "--plugin" ? plugin : keep) = argv[++first];
       else {
-        first = argc;  // an unknown option, or one without its value
+        std::fprintf(stderr, "%s: unknown option %s, or one without its value\n", runner, option.c_str());
+        first = argc;
         listing = false;
       }
     }

@@ -44,12 +44,6 @@ PyObject* defer(PyObject*, PyObject* args) {
   return PyBool_FromLong(script_life::defer([code] { return run_code(code); }));
 }
 
-PyObject* runloop(PyObject*, PyObject* args) {
-  std::string code;
-  if (!code_arg(args, "runloop", code)) return nullptr;
-  return PyBool_FromLong(script_life::defer([code] { return run_code(code); }));
-}
-
 PyObject* at_exit(PyObject*, PyObject* args) {
   std::string code;
   if (!code_arg(args, "atexit", code)) return nullptr;
@@ -77,7 +71,7 @@ PyObject* finish(PyObject*, PyObject*) {
 
 PyMethodDef methods[] = {
     {"defer", defer, METH_VARARGS, "defer(code): run the code once, later, from the idle loop"},
-    {"runloop", runloop, METH_VARARGS, "runloop(code): the same as defer"},
+    {"runloop", defer, METH_VARARGS, "runloop(code): the same as defer"},
     {"atexit", at_exit, METH_VARARGS, "atexit(code): run the code when the script ends"},
     {"run_deferred", run_deferred, METH_VARARGS, "run_deferred([cycles]): run the idle loop; True when it emptied"},
     {"end", end, METH_NOARGS, "end(): the script ends here; its exit code runs"},
