@@ -20,6 +20,8 @@ namespace {
 
 Session& session() { return Host::get().session(); }
 
+// The host's table and every extension's registrations; the script built-ins (defer ...)
+// are not functions of the table and answer false (simulated host's choice).
 bool APIExists(const char* function_name) { return function_name && Host::get().get_func(function_name) != nullptr; }
 
 // The host's version with the platform it was built for.

@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "simhost/host.h"
 #include "simhost/script_life.h"
 
 namespace sim::python_script_life {
@@ -101,6 +102,11 @@ PyObject* open() {
 
 // Built-in modules are added before the interpreter starts: at program start-up.
 const int added = PyImport_AppendInittab("script_life_python", &open);
+const builtin_listing listed[] = {
+    builtin_listing("bool script_life_python.defer(str code)  -- Python embedding built-in"),
+    builtin_listing("bool script_life_python.runloop(str code)  -- Python embedding built-in"),
+    builtin_listing("void script_life_python.atexit(str code)  -- Python embedding built-in"),
+};
 
 }  // namespace
 }  // namespace sim::python_script_life
