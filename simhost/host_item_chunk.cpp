@@ -13,7 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <type_traits>
@@ -128,12 +128,11 @@ struct TakeState {
   std::vector<std::pair<std::string, std::string>> envelopes;  // kind name, state text
 };
 
+// The item's fields as read, in an item on no track (so that no track's order or counts
+// hear of it), with the takes to make of the text.
 struct ItemState {
-  double position = 0, snap = 0, length = 0, volume = 1, fade_in = 0, fade_out = 0;
-  int fade_in_shape = 0, fade_out_shape = 0, color = 0, lock = 0, mute_solo = 0;
-  bool loop = false, all_takes = false, selected = false, mute = false, has_guid = false;
-  GUID guid;
-  std::string notes;
+  MediaItem values;
+  bool has_guid = false;
   std::vector<TakeState> takes;
   int active = 0;
 };
@@ -164,6 +163,19 @@ struct Reader {
       if (std::fabs(v) > 2147483647.0) return fail(f[0] + " holds a number out of range");
       out = static_cast<int>(v);
     } else out = v;
+    return true;
+  }
+  bool non_negative(const std::vector<std::string>& f, size_t i, double& out) {
+    if (!as(f, i, out)) return false;
+    out = std::max(0.0, out);
+    return true;
+  }
+  // A field the session watches, read through a plain value.
+  template <class T, class W>
+  bool into(const std::vector<std::string>& f, size_t i, W& watched) {
+    T value{};
+    if (!as(f, i, value)) return false;
+    watched = value;
     return true;
   }
   // The lines of a block opened on the current line, up to its matching ">", which
@@ -221,25 +233,26 @@ bool read_take_line(Reader& r, ItemState& s, const std::vector<std::string>& f) 
 
 bool read_item_line(Reader& r, ItemState& s, const std::vector<std::string>& f) {
   const std::string& key = f[0];
-  if (key == "POSITION") return r.as(f, 1, s.position);
-  if (key == "SNAPOFFS") return r.as(f, 1, s.snap);
-  if (key == "LENGTH") return r.as(f, 1, s.length);
-  if (key == "LOOP") return r.as(f, 1, s.loop);
-  if (key == "ALLTAKES") return r.as(f, 1, s.all_takes);
-  if (key == "COLOR") return r.as(f, 1, s.color);
-  if (key == "SEL") return r.as(f, 1, s.selected);
-  if (key == "LOCK") return r.as(f, 1, s.lock);
-  if (key == "FADEIN") return r.as(f, 1, s.fade_in_shape) && r.as(f, 2, s.fade_in);
-  if (key == "FADEOUT") return r.as(f, 1, s.fade_out_shape) && r.as(f, 2, s.fade_out);
-  if (key == "MUTE") return r.as(f, 1, s.mute) && (f.size() < 3 || r.as(f, 2, s.mute_solo));
+  MediaItem& v = s.values;
+  if (key == "POSITION") return r.into<double>(f, 1, v.position);
+  if (key == "SNAPOFFS") return r.as(f, 1, v.snap_offset);
+  if (key == "LENGTH") return r.non_negative(f, 1, v.length);
+  if (key == "LOOP") return r.as(f, 1, v.loop_source);
+  if (key == "ALLTAKES") return r.as(f, 1, v.all_takes);
+  if (key == "COLOR") return r.as(f, 1, v.color);
+  if (key == "SEL") return r.into<bool>(f, 1, v.selected);
+  if (key == "LOCK") return r.as(f, 1, v.lock);
+  if (key == "FADEIN") return r.as(f, 1, v.fade_in_shape) && r.non_negative(f, 2, v.fade_in_len);
+  if (key == "FADEOUT") return r.as(f, 1, v.fade_out_shape) && r.non_negative(f, 2, v.fade_out_len);
+  if (key == "MUTE") return r.as(f, 1, v.mute) && (f.size() < 3 || r.as(f, 2, v.mute_solo));
   if (key == "IGUID") {
-    if (f.size() < 2 || !parse_guid(f[1], s.guid)) return r.fail("IGUID is not an identifier");
+    if (f.size() < 2 || !parse_guid(f[1], v.guid)) return r.fail("IGUID is not an identifier");
     s.has_guid = true;
     return true;
   }
   // The item's volume, then the first take's pan and volume when there is a take.
   if (key == "VOLPAN") {
-    if (!r.as(f, 1, s.volume) || s.takes.empty() || f.size() < 4) return r.error.empty();
+    if (!r.non_negative(f, 1, v.volume) || s.takes.empty() || f.size() < 4) return r.error.empty();
     return r.as(f, 2, s.takes.front().values.pan) && r.as(f, 3, s.takes.front().values.volume);
   }
   if (key == "TAKE") {
@@ -264,7 +277,7 @@ bool read_block(Reader& r, ItemState& s, const std::vector<std::string>& f) {
   if (tag == "NOTES") {
     std::string notes;
     for (size_t i = 1; i + 1 < body.size(); ++i) notes += (i > 1 ? "\n" : "") + (body[i].empty() ? "" : body[i].substr(body[i][0] == '|' ? 1 : 0));
-    s.notes = notes;
+    s.values.notes = notes;
   } else if (tag == "SOURCE") {
     // The file of the source, or of the source a section wraps.
     std::string& file = current(s).file;
@@ -280,15 +293,16 @@ bool read_block(Reader& r, ItemState& s, const std::vector<std::string>& f) {
   return true;
 }
 
-std::optional<ItemState> read_chunk(const char* text, std::string& error) {
+std::unique_ptr<ItemState> read_chunk(const char* text, std::string& error) {
   Reader r;
   std::istringstream in(text);
   for (std::string l; std::getline(in, l);) r.lines.push_back(trimmed(l));
-  ItemState s;
+  auto state = std::make_unique<ItemState>();
+  ItemState& s = *state;
   while (r.at < r.lines.size() && r.lines[r.at].empty()) ++r.at;
   if (r.at >= r.lines.size() || fields_of(r.lines[r.at]).front() != "<ITEM") {
     error = "the text is not an <ITEM block";
-    return std::nullopt;
+    return nullptr;
   }
   bool closed = false;
   for (++r.at; r.at < r.lines.size() && r.error.empty(); ++r.at) {
@@ -309,9 +323,9 @@ std::optional<ItemState> read_chunk(const char* text, std::string& error) {
   if (r.error.empty() && !closed) r.fail("the <ITEM block is not closed");
   if (!r.error.empty()) {
     error = r.error;
-    return std::nullopt;
+    return nullptr;
   }
-  return s;
+  return state;
 }
 
 // ---- applying --------------------------------------------------------------------------
@@ -347,43 +361,29 @@ void apply_envelopes(MediaItem_Take* take, const TakeState& state) {
 // Takes keep their handles by place: the first take of the text rewrites the item's
 // first take, and so on; takes beyond the text's are deleted.
 void apply(MediaItem* i, const ItemState& s) {
-  i->snap_offset = s.snap;
-  i->length = std::max(0.0, s.length);
-  i->volume = std::max(0.0, s.volume);
-  i->loop_source = s.loop;
-  i->all_takes = s.all_takes;
-  i->color = s.color;
-  i->lock = s.lock;
-  i->fade_in_len = std::max(0.0, s.fade_in);
-  i->fade_out_len = std::max(0.0, s.fade_out);
-  i->fade_in_shape = s.fade_in_shape;
-  i->fade_out_shape = s.fade_out_shape;
-  i->mute = s.mute;
-  i->mute_solo = s.mute_solo;
-  if (s.has_guid) i->guid = s.guid;
-  i->notes = s.notes;
+  const MediaItem& v = s.values;
+  media::copy_fields<MediaItem, &MediaItem::snap_offset, &MediaItem::length, &MediaItem::volume,
+                     &MediaItem::loop_source, &MediaItem::all_takes, &MediaItem::color, &MediaItem::lock,
+                     &MediaItem::fade_in_len, &MediaItem::fade_out_len, &MediaItem::fade_in_shape,
+                     &MediaItem::fade_out_shape, &MediaItem::mute, &MediaItem::mute_solo, &MediaItem::notes>(*i, v);
+  if (s.has_guid) i->guid = v.guid;
   while (i->takes.size() > s.takes.size()) session().delete_take(i->takes.back());
   for (size_t n = 0; n < s.takes.size(); ++n) {
     MediaItem_Take* take = n < i->takes.size() ? i->takes[n] : session().add_take(i);
     const TakeState& state = s.takes[n];
-    const MediaItem_Take& v = state.values;
-    take->name = v.name;
-    take->volume = v.volume;
-    take->pan = std::clamp(v.pan, -1.0, 1.0);
-    take->start_offset = v.start_offset;
-    take->play_rate = v.play_rate > 0 ? v.play_rate : 1.0;
-    take->pitch = v.pitch;
-    take->preserve_pitch = v.preserve_pitch;
-    take->pitch_mode = v.pitch_mode;
-    take->chan_mode = v.chan_mode;
-    take->color = v.color;
-    if (state.has_guid) take->guid = v.guid;
+    const MediaItem_Take& t = state.values;
+    media::copy_fields<MediaItem_Take, &MediaItem_Take::name, &MediaItem_Take::volume, &MediaItem_Take::start_offset,
+                       &MediaItem_Take::pitch, &MediaItem_Take::preserve_pitch, &MediaItem_Take::pitch_mode,
+                       &MediaItem_Take::chan_mode, &MediaItem_Take::color>(*take, t);
+    take->pan = std::clamp(t.pan, -1.0, 1.0);
+    take->play_rate = t.play_rate > 0 ? t.play_rate : 1.0;
+    if (state.has_guid) take->guid = t.guid;
     set_source(take, state.file);
     apply_envelopes(take, state);
   }
   i->active_take = s.takes.empty() ? -1 : std::clamp(s.active, 0, static_cast<int>(s.takes.size()) - 1);
-  i->selected = s.selected;
-  i->position = s.position;
+  i->selected = static_cast<bool>(v.selected);
+  i->position = static_cast<double>(v.position);
   session().reorder_items(i->track);
 }
 
@@ -397,7 +397,7 @@ bool SetItemStateChunk(MediaItem* item, const char* str, bool) {
   MediaItem* i = live(item, __func__);
   if (!i || !str || session().refused(i, __func__)) return false;
   std::string error;
-  const std::optional<ItemState> state = read_chunk(str, error);
+  const std::unique_ptr<ItemState> state = read_chunk(str, error);
   if (!state) {
     Host::get().report(std::string(__func__) + ": the chunk does not parse (" + error + "); the item is unchanged");
     return false;

@@ -422,17 +422,9 @@ MediaItem* SplitMediaItem(MediaItem* item, double position) {
   const double left_length = position - i->position;
   right->length = i->length - left_length;
   i->length = left_length;
-  right->volume = i->volume;
-  right->mute = i->mute;
-  right->mute_solo = i->mute_solo;
-  right->loop_source = i->loop_source;
-  right->lock = i->lock;
-  right->all_takes = i->all_takes;
-  right->color = i->color;
-  right->notes = i->notes;
-  right->ext = i->ext;
-  right->fade_out_len = i->fade_out_len;
-  right->fade_out_shape = i->fade_out_shape;
+  media::copy_fields<MediaItem, &MediaItem::volume, &MediaItem::mute, &MediaItem::mute_solo, &MediaItem::loop_source,
+                     &MediaItem::lock, &MediaItem::all_takes, &MediaItem::color, &MediaItem::notes, &MediaItem::ext,
+                     &MediaItem::fade_out_len, &MediaItem::fade_out_shape>(*right, *i);
   i->fade_out_len = 0;
   for (const MediaItem_Take* take : i->takes) continue_take(take, right, left_length * take->play_rate);
   right->active_take = i->active_take;

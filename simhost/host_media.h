@@ -22,6 +22,12 @@ T* live(T* object, const char* function, bool null_is_none = false) {
   return nullptr;
 }
 
+// Copies the named fields of one object to another of its type.
+template <class O, auto... Fields>
+void copy_fields(O& to, const O& from) {
+  ((to.*Fields = from.*Fields), ...);
+}
+
 // The take that holds a source, searching every project; null when none does.
 inline MediaItem_Take* holder_of(const PCM_source* source) {
   if (!source) return nullptr;
