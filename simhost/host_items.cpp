@@ -478,6 +478,8 @@ int GetDisplayedMediaItemColor(MediaItem* item) {
   return i ? displayed_color(i, i->active()) : 0;
 }
 
+// The simulated host keeps no MIDI sources (a state chunk's MIDI source leaves the take
+// without one), so every take it holds answers false; the test stands for when it does.
 bool TakeIsMIDI(MediaItem_Take* take) {
   MediaItem_Take* t = live(take, __func__);
   if (!t || !session().is_live(t->source, "PCM_source*")) return false;

@@ -152,6 +152,8 @@ ReaProject* EnumProjects(int idx, char* projfnOutOptional, int projfnOutOptional
   return p;
 }
 
+// The simulated host never saves a project: the file is the one a test names with
+// sim.set_project_file, else none.
 void GetProjectName(ReaProject* proj, char* bufOut, int bufOut_sz) {
   ReaProject* p = live_project(proj, __func__);
   copy_text(bufOut, bufOut_sz, p ? std::filesystem::path(p->file_path).filename().string() : "");
