@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "simhost/bridge_text.h"
 #include "simhost/host_function.h"
 
 namespace fs = std::filesystem;
@@ -44,11 +45,20 @@ Host& Host::get() {
 
 Host::Host() : session_(std::make_unique<Session>()), info_{0x20E, nullptr, &register_thunk, &get_func_thunk} {}
 
-void Host::make_sandbox() {
+void Host::make_sandbox(const std::string& folder) {
   if (!home_.empty()) return;
-  char pattern[] = "/tmp/mxsim-home.XXXXXX";
-  if (!mkdtemp(pattern)) throw std::runtime_error("cannot create the sandbox home");
-  home_ = pattern;
+  if (!folder.empty()) {
+    std::error_code failed;
+    if (fs::exists(folder, failed) && !fs::is_empty(folder, failed))
+      throw std::runtime_error("the session folder must be new or empty: " + folder);
+    fs::create_directories(folder, failed);
+    if (failed) throw std::runtime_error("cannot create the session folder " + folder + ": " + failed.message());
+    home_ = fs::absolute(folder).lexically_normal().string();
+  } else {
+    char pattern[] = "/tmp/mxsim-home.XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("cannot create the sandbox home");
+    home_ = pattern;
+  }
   fs::create_directories(user_plugins());
   setenv("HOME", home_.c_str(), 1);
 }
@@ -214,6 +224,37 @@ std::vector<ScriptFunction> Host::script_functions() const {
   return out;
 }
 
+void Host::report(const std::string& what) {
+  reports_.push_back(what);
+  if (print_reports) std::fprintf(stderr, "%s: %s\n", report_prefix.c_str(), what.c_str());
+}
+
+namespace {
+std::vector<std::string>& builtins() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+}  // namespace
+
+builtin_listing::builtin_listing(const char* line) { builtins().push_back(line); }
+const std::vector<std::string>& script_builtins() { return builtins(); }
+
+void report_script_end() {
+  Host& host = Host::get();
+  for (ReaProject* project : host.session().projects()) {
+    if (!host.session().is_live(project, "ReaProject*") || project->undo_blocks_open == 0) continue;
+    host.report("the script ended inside " + std::to_string(project->undo_blocks_open) +
+                " open undo block(s): Undo_BeginBlock without Undo_EndBlock, so no undo point was made");
+  }
+  const int hold = host.session().refresh_hold;
+  if (hold > 0)
+    host.report("the script ended with screen refresh held (PreventUIRefresh count " + std::to_string(hold) +
+                "): the arrange view would stay frozen");
+  else if (hold < 0)
+    host.report("the script ended with PreventUIRefresh count " + std::to_string(hold) +
+                ": it released more than it held");
+}
+
 void Host::reset_session() {
   session_ = std::make_unique<Session>();
   restore_withdrawn();
@@ -221,39 +262,102 @@ void Host::reset_session() {
   sws_settings_ = {};
   configure_sws();
   reset_host_calls();
+  reports_.clear();
   output_capacity = 0;
   for (const auto& clear : reset_hooks()) clear();
 }
 
+namespace {
+
+// "result name(type name, ...)" from a definition text.
+std::string signature_line(const std::string& name, const char* apidef) {
+  const char* types = apidef + std::strlen(apidef) + 1;
+  const char* names = types + std::strlen(types) + 1;
+  const auto t = bridge_text::split(types), n = bridge_text::split(names);
+  std::string line = std::string(apidef) + " " + name + "(";
+  for (size_t i = 0; i < t.size(); ++i)
+    line += (i ? ", " : "") + t[i] + (i < n.size() && !n[i].empty() ? " " + n[i] : "");
+  return line + ")";
+}
+
+void list_functions(const Host& host) {
+  std::vector<std::string> own, extensions;
+  for (const HostFunction& f : host_function_table())
+    if (f.name != "plugin_register") own.push_back(signature_line(f.name, f.apidef.data()));
+  for (const ScriptFunction& f : host.script_functions()) {
+    const bool is_own = std::any_of(host_function_table().begin(), host_function_table().end(),
+                                    [&](const HostFunction& h) { return h.name == f.name; });
+    if (!is_own) extensions.push_back(signature_line(f.name, f.apidef));
+  }
+  std::vector<std::string> builtins = script_builtins();
+  for (auto* group : {&own, &builtins, &extensions}) std::sort(group->begin(), group->end(), [](const auto& a, const auto& b) {
+    return a.substr(a.find(' ') + 1) < b.substr(b.find(' ') + 1);
+  });
+  const auto print = [](const char* title, const std::vector<std::string>& lines) {
+    std::printf("# %s (%zu)\n", title, lines.size());
+    for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+  };
+  print("host functions", own);
+  if (!builtins.empty()) print("script built-ins of this runner", builtins);
+  print("functions registered by the loaded extensions", extensions);
+}
+
+}  // namespace
+
 int run_script_host(int argc, char** argv, const std::string& default_plugin, const std::string& file_name,
                     int (*script)(const ScriptRun&)) {
   const char* runner = argc > 0 ? argv[0] : "mxhost";
+  Host& host = Host::get();
+  std::string keep;
   try {
     std::string plugin = default_plugin;
+    bool listing = false;
     int first = 1;
-    if (argc > 2 && std::strcmp(argv[1], "--plugin") == 0) {
-      plugin = argv[2];
-      first = 3;
+    for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
+      const std::string option = argv[first];
+      if (option == "--functions") listing = true;
+      else if ((option == "--plugin" || option == "--keep") && first + 1 < argc)
+        (option == "--plugin" ? plugin : keep) = argv[++first];
+      else {
+        std::fprintf(stderr, "%s: unknown option %s, or one without its value\n", runner, option.c_str());
+        first = argc;
+        listing = false;
+      }
     }
-    if (first >= argc) {
-      std::fprintf(stderr, "usage: %s [--plugin PATH] script [args...]\n", runner);
+    if (first >= argc && !listing) {
+      std::fprintf(stderr,
+                   "usage: %s [--plugin PATH] [--keep DIR] script [args...]\n"
+                   "       %s [--plugin PATH] --functions\n"
+                   "  --plugin PATH  the plug-in build to load\n"
+                   "  --keep DIR     run the session in DIR (new or empty) and keep it, renders included\n"
+                   "  --functions    list the functions scripts can call, and run nothing\n",
+                   runner, runner);
       return 2;
     }
-    Host& host = Host::get();
-    host.make_sandbox();
+    host.report_prefix = std::filesystem::path(runner).filename().string();
+    host.make_sandbox(keep);
     if (!std::getenv("MXSIM_NO_SINK")) host.install_sink();
     const char* no_sws = std::getenv("MXSIM_NO_SWS");
     const bool with_sws = !no_sws || !*no_sws || std::strcmp(no_sws, "0") == 0;
     if (with_sws) host.install_sws();
     const std::string name = file_name.empty() ? std::filesystem::path(plugin).filename().string() : file_name;
     host.install_and_load(plugin, name);
-    const int status = script({with_sws, host.user_plugins() + "/" + name, argc - first, argv + first});
+    int status = 0;
+    if (listing) {
+      list_functions(host);
+    } else {
+      host.print_reports = true;
+      status = script({with_sws, host.user_plugins() + "/" + name, argc - first, argv + first});
+      report_script_end();
+      host.print_reports = false;
+    }
     host.unload_all();
-    if (!std::getenv("MXSIM_KEEP_HOME")) host.remove_sandbox();
+    if (!keep.empty()) std::fprintf(stderr, "%s: the session's folder is kept in %s\n", runner, host.home().c_str());
+    else if (!std::getenv("MXSIM_KEEP_HOME")) host.remove_sandbox();
     return status;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", runner, e.what());
-    Host::get().remove_sandbox();
+    if (keep.empty()) host.remove_sandbox();
     return 2;
   }
 }

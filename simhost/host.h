@@ -41,8 +41,10 @@ class Host {
  public:
   static Host& get();
 
-  // Lays out <home>/Library/Application Support/REAPER/UserPlugins and points HOME at it.
-  void make_sandbox();
+  // Lays out <home>/Library/Application Support/REAPER/UserPlugins and points HOME at it;
+  // home is a new temporary folder, or `folder` when given (made if missing, and refused
+  // unless empty, since a reset clears the project folders inside it).
+  void make_sandbox(const std::string& folder = "");
   void remove_sandbox();
   const std::string& home() const { return home_; }
   std::string resource_path() const;
@@ -99,6 +101,18 @@ class Host {
   // Capacity the script bridge gives char* outputs (0: the host's defaults).
   int output_capacity = 0;
 
+  // What a user running a script should hear of although the host shows no error: an
+  // action the simulated host does not model, a state chunk it could not read, a script
+  // that ended inside an undo block. Kept for tests, and printed on the runner's error
+  // output as it happens when `print_reports` is set.
+  void report(const std::string& what);
+  std::vector<std::string> take_reports() { return std::exchange(reports_, {}); }
+  bool print_reports = false;
+  std::string report_prefix = "mxhost";
+
+  // The version text GetAppVersion gives, without its platform suffix.
+  std::string app_version = "7.78";
+
  private:
   Host();
   struct Loaded {
@@ -118,16 +132,30 @@ class Host {
     bool lock_take_envelopes = false, dual_mono = false;
   } sws_settings_;
   void configure_sws();
+  std::vector<std::string> reports_;
   std::string home_;
   plugin_info info_;
 };
 
-// What the command-line runners share: `runner [--plugin PATH] script [args...]`, a
-// sandbox home with the error-code sink (unless MXSIM_NO_SINK) and the SWS extension
-// (unless MXSIM_NO_SWS=1), the plug-in loaded under `file_name` (empty: its own name), and
-// the sandbox removed afterwards unless MXSIM_KEEP_HOME. `script` runs the script, given
-// the arguments from the script's name on, and answers the exit status; 2 is the runner's
-// own failure.
+// Functions a script bridge offers beside the host's table (Lua's defer, new_array ...),
+// each as the line the runner's function listing shows; bridges declare theirs at start-up.
+struct builtin_listing {
+  explicit builtin_listing(const char* line);
+};
+const std::vector<std::string>& script_builtins();
+
+// The reports of a script's end: undo blocks it left open, screen refresh it left held.
+void report_script_end();
+
+// What the command-line runners share:
+//   runner [--plugin PATH] [--keep DIR] script [args...]
+//   runner [--plugin PATH] --functions
+// a sandbox home (DIR when given, kept afterwards with the renders inside it) with the
+// error-code sink (unless MXSIM_NO_SINK) and the SWS extension (unless MXSIM_NO_SWS=1),
+// the plug-in loaded under `file_name` (empty: its own name), and the sandbox removed
+// afterwards unless kept or MXSIM_KEEP_HOME. `script` runs the script, given the
+// arguments from the script's name on, and answers the exit status; 2 is the runner's
+// own failure. --functions lists every function a script can call and runs nothing.
 struct ScriptRun {
   bool with_sws;
   std::string plugin_path;  // the loaded copy in the user plug-in folder

@@ -1,6 +1,8 @@
-// The host's actions that extensions run by command id on the selected items of a
-// project: crop to the active take, render the active take to a new take, and toggle
-// the take volume envelope. Every call is logged, known or not.
+// The host's actions that extensions and scripts run by command id: crop to the active
+// take, render the active take to a new take and toggle the take volume envelope (on the
+// selected items), and the everyday selection, insertion, splitting, removal and cursor
+// actions. Every call is logged, known or not; an id the simulated host does not model
+// changes nothing and is reported, so that a script's missing work is never silent.
 #include <sndfile.h>
 
 #include <algorithm>
@@ -34,16 +36,7 @@ namespace {
 
 using media::session;
 
-constexpr int CROP_TO_ACTIVE_TAKE = 40131;
-constexpr int RENDER_TO_NEW_TAKE = 41999;
-constexpr int TOGGLE_TAKE_VOLUME_ENVELOPE = 40693;
-
-std::vector<MediaItem*> selected_items(ReaProject* p) {
-  std::vector<MediaItem*> out;
-  for (MediaItem* item : session().items_of(p))
-    if (item->selected) out.push_back(item);
-  return out;
-}
+std::vector<MediaItem*> selected_items(ReaProject* p) { return session().selected_items_of(p); }
 
 // ---- crop ------------------------------------------------------------------------------
 
@@ -203,26 +196,109 @@ void toggle_take_volume_envelope(MediaItem* item) {
   e->points = {EnvelopePoint{0.0, media::scale_to_mode(media::scaling_mode(*e), 1.0), e->default_shape, 0.0, false}};
 }
 
+// ---- selection, insertion, splitting, removal, the cursor ---------------------------------
+
+void select_items(ReaProject* p, bool selected) {
+  for (MediaItem* item : session().items_of(p)) item->selected = selected;
+}
+
+// Every numbered track; whether the host includes the master is not known, and the
+// simulated host leaves it out. The last-touched track stays.
+void select_tracks(ReaProject* p, bool selected) {
+  if (!selected) p->master->selected = false;
+  for (MediaTrack* t : p->tracks) t->selected = selected;
+}
+
+void first_selected_as_last_touched(ReaProject* p) {
+  for (MediaTrack* t : p->tracks)
+    if (t->selected) {
+      p->last_touched = t;
+      return;
+    }
+}
+
+// The items of the selected tracks become the selection (others unselected: the
+// simulated host's choice).
+void select_items_of_selected_tracks(ReaProject* p) {
+  for (MediaTrack* t : p->tracks)
+    for (MediaItem* item : t->items) item->selected = t->selected;
+}
+
+// An empty item over the time selection on the last-touched track, selected, the other
+// selected items left as they were. Without a time selection or a last-touched track
+// nothing is inserted (simulated host's choice).
+void insert_empty_item(ReaProject* p) {
+  MediaTrack* t = p->last_touched;
+  if (!session().is_live(t, "MediaTrack*") || t->is_master || !(p->selection_end > p->selection_start)) return;
+  MediaItem* item = session().add_item(t);
+  item->length = p->selection_end - p->selection_start;
+  item->selected = true;
+  item->position = p->selection_start;
+  session().reorder_items(t);
+}
+
+// The selected items the edit cursor crosses are split there; both parts stay selected.
+// With none selected nothing is split (the host's preference here is not known).
+void split_at_edit_cursor(ReaProject* p) {
+  auto* split = reinterpret_cast<MediaItem* (*)(MediaItem*, double)>(Host::get().get_func("SplitMediaItem"));
+  for (MediaItem* item : selected_items(p))
+    if (split && !session().refused(item, "40757")) split(item, p->edit_cursor);
+}
+
+// Ripple editing is not modelled: the gaps stay.
+void remove_items(ReaProject* p) {
+  for (MediaItem* item : selected_items(p)) session().delete_item(item);
+}
+
+void go_to_end(ReaProject* p) {
+  auto* length = reinterpret_cast<double (*)(ReaProject*)>(Host::get().get_func("GetProjectLength"));
+  p->edit_cursor = length ? length(p) : 0.0;
+}
+
 // ---- the entry points ------------------------------------------------------------------
+
+struct Action {
+  int id;
+  void (*run)(ReaProject*);
+};
+
+template <void (*Each)(MediaItem*)>
+void on_selected_items(ReaProject* p) {
+  for (MediaItem* item : selected_items(p)) Each(item);
+}
+
+void render_selected(ReaProject* p) {
+  for (MediaItem* item : selected_items(p)) render_to_new_take(item, p);
+}
+
+const Action actions[] = {
+    {40131, on_selected_items<crop_to_active_take>},  // Take: Crop to active take in items
+    {41999, render_selected},                          // Item: Render items to new take
+    {40693, on_selected_items<toggle_take_volume_envelope>},  // Take: Toggle take volume envelope
+    {40182, [](ReaProject* p) { select_items(p, true); }},     // Item: Select all items
+    {40289, [](ReaProject* p) { select_items(p, false); }},    // Item: Unselect all items
+    {40296, [](ReaProject* p) { select_tracks(p, true); }},    // Track: Select all tracks
+    {40297, [](ReaProject* p) { select_tracks(p, false); }},   // Track: Unselect all tracks
+    {40914, first_selected_as_last_touched},  // Track: Set first selected track as last touched track
+    {40421, select_items_of_selected_tracks},  // Item: Select all items in track
+    {40142, insert_empty_item},                // Insert empty item
+    {40757, split_at_edit_cursor},  // Item: Split items at edit cursor (no change selection)
+    {40006, remove_items},          // Item: Remove items
+    {40042, [](ReaProject* p) { p->edit_cursor = 0; }},  // Transport: Go to start of project
+    {40043, go_to_end},                                   // Transport: Go to end of project
+};
 
 void Main_OnCommandEx(int command, int flag, ReaProject* proj) {
   log().push_back({command, flag, proj});
   ReaProject* p = live_project(proj, __func__);
   if (!p) return;
-  switch (command) {
-    case CROP_TO_ACTIVE_TAKE:
-      for (MediaItem* item : selected_items(p)) crop_to_active_take(item);
-      break;
-    case RENDER_TO_NEW_TAKE:
-      for (MediaItem* item : selected_items(p)) render_to_new_take(item, p);
-      break;
-    case TOGGLE_TAKE_VOLUME_ENVELOPE:
-      for (MediaItem* item : selected_items(p)) toggle_take_volume_envelope(item);
-      break;
-    default: break;  // the host ignores ids it does not know
-  }
+  for (const Action& action : actions)
+    if (action.id == command) return action.run(p);
+  // Reported once per id, however often a script calls it.
+  for (size_t i = 0; i + 1 < log().size(); ++i)
+    if (log()[i].command == command) return;
+  Host::get().report("action " + std::to_string(command) + " is not modelled by the simulated host");
 }
-
 void Main_OnCommand(int command, int flag) { Main_OnCommandEx(command, flag, nullptr); }
 
 SIM_HOST_FUNCTION(Main_OnCommandEx, "command,flag,proj");

@@ -328,9 +328,7 @@ void read_state(const std::string& text, TrackEnvelope& e) {
 bool GetEnvelopeStateChunk(TrackEnvelope* env, char* strNeedBig, int strNeedBig_sz, bool) {
   TrackEnvelope* e = live(env, __func__);
   if (!e || !strNeedBig || strNeedBig_sz <= 0) return false;
-  const std::string text = state_text(*e);
-  copy_text(strNeedBig, strNeedBig_sz, text);
-  return text.size() < static_cast<size_t>(strNeedBig_sz);  // false when it did not fit
+  return copy_whole_text(strNeedBig, strNeedBig_sz, state_text(*e));
 }
 
 bool SetEnvelopeStateChunk(TrackEnvelope* env, const char* str, bool) {
@@ -341,6 +339,14 @@ bool SetEnvelopeStateChunk(TrackEnvelope* env, const char* str, bool) {
   *e = std::move(copy);
   return true;
 }
+
+}  // namespace
+
+std::string media::envelope_state(const TrackEnvelope& envelope) { return state_text(envelope); }
+void media::read_envelope_state(const std::string& text, TrackEnvelope& envelope) { read_state(text, envelope); }
+const char* media::envelope_chunk_tag(const std::string& name) { return chunk_tag(name); }
+
+namespace {
 
 SIM_HOST_FUNCTION(CountTakeEnvelopes, "take");
 SIM_HOST_FUNCTION(GetTakeEnvelope, "take,envidx");

@@ -43,6 +43,8 @@ SIM_TYPE_TEXT(MediaItem*)
 SIM_TYPE_TEXT(MediaItem_Take*)
 SIM_TYPE_TEXT(TrackEnvelope*)
 SIM_TYPE_TEXT(PCM_source*)
+SIM_TYPE_TEXT(GUID*)
+SIM_TYPE_TEXT(const GUID*)
 #undef SIM_TYPE_TEXT
 
 struct HostFunction {
@@ -68,6 +70,22 @@ struct counted<Fn, R (*)(A...)> {
 };
 
 std::vector<HostFunction>& host_function_table();
+
+// The buffer of doubles a script bridge lends a host function for one call (a Lua
+// reaper.array). A host function that writes into a caller's buffer writes into a
+// script's only when it is the lent one and has the room.
+struct lent_buffer {
+  const double* data = nullptr;
+  size_t size = 0;
+};
+inline lent_buffer& script_lent_buffer() {
+  static lent_buffer lent;
+  return lent;
+}
+inline bool lent_room(const double* buffer, size_t needed) {
+  const lent_buffer& lent = script_lent_buffer();
+  return buffer && buffer == lent.data && needed <= lent.size;
+}
 
 // Double results travel through the pointer-sized adapter result bit for bit.
 inline void* double_bits(double value) {

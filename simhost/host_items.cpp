@@ -11,22 +11,17 @@
 #include <type_traits>
 #include <vector>
 
-#include "simhost/host_support.h"
+#include "simhost/guid_text.h"
+#include "simhost/host_media.h"
 #include "simhost/source.h"
 
 namespace sim {
 namespace {
 
-Session& session() { return Host::get().session(); }
-
 // The object a call names, or null after noting the violation: a dead or mistyped
 // pointer answers the neutral value.
-template <class T>
-T* live(T* object, const char* function) {
-  if (session().is_live(object, type_text<T*>::value)) return object;
-  Host::get().note_violation(std::string(function) + ": not a live " + type_text<T*>::value);
-  return nullptr;
-}
+using media::live;
+using media::session;
 
 template <class T>
 int count_of(const std::vector<T>& list) {
@@ -123,6 +118,9 @@ const Key<MediaItem> item_keys[] = {
     field<&MediaItem::fade_out_len, Rule::non_negative>("D_FADEOUTLEN"),
     field<&MediaItem::fade_in_shape>("C_FADEINSHAPE"),
     field<&MediaItem::fade_out_shape>("C_FADEOUTSHAPE"),
+    field<&MediaItem::snap_offset>("D_SNAPOFFSET"),
+    field<&MediaItem::all_takes>("B_ALLTAKESPLAY"),
+    field<&MediaItem::color>("I_CUSTOMCOLOR"),
     {"B_UISEL", [](const MediaItem& i) { return to_double<bool>(i.selected); },
      [](MediaItem& i, double value) {
        bool selected = false;
@@ -150,6 +148,7 @@ const Key<MediaItem_Take> take_keys[] = {
     field<&MediaItem_Take::preserve_pitch>("B_PPITCH"),
     field<&MediaItem_Take::chan_mode>("I_CHANMODE"),
     field<&MediaItem_Take::pitch_mode>("I_PITCHMODE"),
+    field<&MediaItem_Take::color>("I_CUSTOMCOLOR"),
     {"IP_TAKENUMBER",
      [](const MediaItem_Take& t) {
        const auto& takes = t.item->takes;
@@ -342,6 +341,152 @@ MediaTrack* GetMediaItemTake_Track(MediaItem_Take* take) {
   return t ? t->item->track : nullptr;
 }
 
+// ---- the forms scripts use ---------------------------------------------------------------
+
+MediaTrack* GetMediaItemTrack(MediaItem* item) {
+  MediaItem* i = live(item, __func__);
+  return i ? i->track : nullptr;
+}
+
+// -1 names the active take, as extensions pass it.
+MediaItem_Take* GetMediaItemTake(MediaItem* item, int tk) {
+  MediaItem* i = live(item, __func__);
+  if (!i) return nullptr;
+  return tk == -1 ? i->active() : at(i->takes, tk);
+}
+
+// Empty take slots are not modelled, so the count is that of the takes.
+int GetMediaItemNumTakes(MediaItem* item) {
+  MediaItem* i = live(item, __func__);
+  return i ? count_of(i->takes) : 0;
+}
+
+int GetTrackNumMediaItems(MediaTrack* tr) {
+  MediaTrack* t = live(tr, __func__);
+  return t ? count_of(t->items) : 0;
+}
+
+void SetActiveTake(MediaItem_Take* take) {
+  MediaItem_Take* t = live(take, __func__);
+  if (!t) return;
+  const auto& takes = t->item->takes;
+  t->item->active_take = static_cast<int>(std::find(takes.begin(), takes.end(), t) - takes.begin());
+}
+
+// The simulated host draws nothing, so refreshUI changes nothing.
+bool SetMediaItemPosition(MediaItem* item, double position, bool) {
+  return set_value(item_keys, item, "D_POSITION", position, __func__);
+}
+
+bool SetMediaItemLength(MediaItem* item, double length, bool) {
+  return set_value(item_keys, item, "D_LENGTH", length, __func__);
+}
+
+// A take continued in the right-hand part of a split: the same settings and a duplicate
+// of the source, starting `shift` seconds of take time later, its envelopes moved along
+// with a point at the new start holding the value the envelope had there.
+void continue_take(const MediaItem_Take* from, MediaItem* into, double shift) {
+  MediaItem_Take* t = session().add_take(into);
+  const GUID guid = t->guid;
+  *t = *from;
+  t->item = into;
+  t->guid = guid;
+  t->envelopes.clear();
+  t->start_offset = from->start_offset + shift;
+  t->source = nullptr;
+  if (session().is_live(from->source, "PCM_source*")) {
+    t->source = from->source->Duplicate();
+    session().adopt_source(t->source);
+  }
+  for (const TrackEnvelope* e : from->envelopes) {
+    TrackEnvelope* copy = session().add_envelope(t, e->name);
+    const std::vector<EnvelopePoint> points = e->points;
+    *copy = *e;
+    copy->take = t;
+    copy->points.clear();
+    if (!points.empty()) copy->points.push_back({0.0, media::envelope_value(*e, shift), points.front().shape, 0, false});
+    for (EnvelopePoint p : points)
+      if (p.time > shift) p.time -= shift, copy->points.push_back(p);
+  }
+}
+
+// Splits strictly inside the item: the item keeps the left part and its fade-in, the new
+// item gets the right part, the fade-out, the selection and every take continued. The
+// cut itself gets no fades (the host's split crossfades follow user preferences).
+MediaItem* SplitMediaItem(MediaItem* item, double position) {
+  MediaItem* i = live(item, __func__);
+  if (!i || !std::isfinite(position) || !(position > i->position && position < i->position + i->length) ||
+      session().refused(i, __func__))
+    return nullptr;
+  MediaItem* right = session().add_item(i->track);
+  const double left_length = position - i->position;
+  right->length = i->length - left_length;
+  i->length = left_length;
+  media::copy_fields<MediaItem, &MediaItem::volume, &MediaItem::mute, &MediaItem::mute_solo, &MediaItem::loop_source,
+                     &MediaItem::lock, &MediaItem::all_takes, &MediaItem::color, &MediaItem::notes, &MediaItem::ext,
+                     &MediaItem::fade_out_len, &MediaItem::fade_out_shape>(*right, *i);
+  i->fade_out_len = 0;
+  for (const MediaItem_Take* take : i->takes) continue_take(take, right, left_length * take->play_rate);
+  right->active_take = i->active_take;
+  right->selected = static_cast<bool>(i->selected);
+  right->position = position;
+  session().reorder_items(i->track);
+  return right;
+}
+
+// Text keys of an item: its notes, extension data under "P_EXT:name", and its GUID.
+// An unknown key, or a GUID that is not one, answers false.
+bool GetSetMediaItemInfo_String(MediaItem* item, const char* parmname, char* stringNeedBig, bool setNewValue) {
+  MediaItem* i = live(item, __func__);
+  if (!i || !parmname || !stringNeedBig) return false;
+  const std::string key = parmname;
+  const bool is_ext = key.rfind("P_EXT:", 0) == 0 && key.size() > 6;
+  if (key != "P_NOTES" && key != "GUID" && !is_ext) return false;
+  if (setNewValue) {
+    if (session().refused(i, key)) return false;
+    if (key == "GUID") return parse_guid(stringNeedBig, i->guid);
+    (is_ext ? i->ext[key.substr(6)] : i->notes) = stringNeedBig;
+    return true;
+  }
+  std::string value = key == "GUID" ? guid_text(i->guid) : i->notes;
+  if (is_ext) {
+    const auto found = i->ext.find(key.substr(6));
+    if (found == i->ext.end()) return false;
+    value = found->second;
+  }
+  copy_text(stringNeedBig, NEED_BIG, value);
+  return true;
+}
+
+// The take's colour, else the item's, else the track's (the host's user preference
+// that orders them is taken at its default); 0 for none.
+int displayed_color(const MediaItem* i, const MediaItem_Take* t) {
+  constexpr int CUSTOM = 0x1000000;
+  for (int color : {t ? t->color : 0, i->color, i->track->color})
+    if (color != 0) return color | CUSTOM;
+  return 0;
+}
+
+int GetDisplayedMediaItemColor2(MediaItem* item, MediaItem_Take* take) {
+  MediaItem* i = live(item, __func__);
+  MediaItem_Take* t = take ? live(take, __func__) : nullptr;
+  return i && (t || !take) ? displayed_color(i, t) : 0;
+}
+
+int GetDisplayedMediaItemColor(MediaItem* item) {
+  MediaItem* i = live(item, __func__);
+  return i ? displayed_color(i, i->active()) : 0;
+}
+
+// The simulated host keeps no MIDI sources (a state chunk's MIDI source leaves the take
+// without one), so every take it holds answers false; the test stands for when it does.
+bool TakeIsMIDI(MediaItem_Take* take) {
+  MediaItem_Take* t = live(take, __func__);
+  if (!t || !session().is_live(t->source, "PCM_source*")) return false;
+  const std::string type = t->source->GetType();
+  return type == "MIDI" || type == "MIDIPOOL";
+}
+
 // ---- inserting a file ------------------------------------------------------------------
 
 enum InsertMode { to_current_track = 0, on_new_track = 1, as_takes = 3 };
@@ -430,6 +575,18 @@ SIM_HOST_FUNCTION(GetSetMediaItemTakeInfo_String, "tk,parmname,stringNeedBig,set
 SIM_HOST_FUNCTION(GetMediaItemTake_Item, "take");
 SIM_HOST_FUNCTION(GetMediaItemTake_Track, "take");
 SIM_HOST_FUNCTION(InsertMedia, "file,mode");
+SIM_HOST_FUNCTION(GetMediaItemTrack, "item");
+SIM_HOST_FUNCTION(GetMediaItemTake, "item,tk");
+SIM_HOST_FUNCTION(GetMediaItemNumTakes, "item");
+SIM_HOST_FUNCTION(GetTrackNumMediaItems, "tr");
+SIM_HOST_FUNCTION(SetActiveTake, "take");
+SIM_HOST_FUNCTION(SetMediaItemPosition, "item,position,refreshUI");
+SIM_HOST_FUNCTION(SetMediaItemLength, "item,length,refreshUI");
+SIM_HOST_FUNCTION(SplitMediaItem, "item,position");
+SIM_HOST_FUNCTION(GetSetMediaItemInfo_String, "item,parmname,stringNeedBig,setNewValue");
+SIM_HOST_FUNCTION(GetDisplayedMediaItemColor, "item");
+SIM_HOST_FUNCTION(GetDisplayedMediaItemColor2, "item,take");
+SIM_HOST_FUNCTION(TakeIsMIDI, "take");
 
 }  // namespace
 }  // namespace sim

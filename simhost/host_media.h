@@ -22,6 +22,12 @@ T* live(T* object, const char* function, bool null_is_none = false) {
   return nullptr;
 }
 
+// Copies the named fields of one object to another of its type.
+template <class O, auto... Fields>
+void copy_fields(O& to, const O& from) {
+  ((to.*Fields = from.*Fields), ...);
+}
+
 // The take that holds a source, searching every project; null when none does.
 inline MediaItem_Take* holder_of(const PCM_source* source) {
   if (!source) return nullptr;
@@ -47,6 +53,12 @@ double envelope_value(const TrackEnvelope& envelope, double time);
 double neutral_value(const TrackEnvelope& envelope);
 // The same over points already in time order, for callers that evaluate many times.
 double points_value(const std::vector<EnvelopePoint>& sorted, double neutral, double time);
+
+// An envelope's state text ("<VOLENV", its lines, ">"), reading such a text into an
+// envelope (its kind stays its own), and the block name of an envelope kind.
+std::string envelope_state(const TrackEnvelope& envelope);
+void read_envelope_state(const std::string& text, TrackEnvelope& envelope);
+const char* envelope_chunk_tag(const std::string& name);
 
 // Every Main_OnCommand and Main_OnCommandEx call since the session began, in order:
 // the project as passed (null for the active one).

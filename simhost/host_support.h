@@ -27,6 +27,12 @@ inline void copy_text(char* buffer, int size, const std::string& text) {
   buffer[n] = '\0';
 }
 
+// The whole text or as much as fits; false when it did not fit (a state chunk cut short).
+inline bool copy_whole_text(char* buffer, int size, const std::string& text) {
+  copy_text(buffer, size, text);
+  return buffer && size > 0 && text.size() < static_cast<size_t>(size);
+}
+
 // The capacity the host assumes for a "NeedBig" buffer handed in by an extension.
 constexpr int NEED_BIG = 1 << 20;
 

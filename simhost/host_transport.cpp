@@ -68,6 +68,27 @@ MediaTrack* GetLastTouchedTrack() {
   return session().is_live(t, "MediaTrack*") ? t : nullptr;
 }
 
+// The time selection, which the loop points follow (the host's default link between
+// them; without it the two would be kept apart). Get answers the range, 0 and 0 when
+// there is none; set stores the two times in order. Playback never runs, so autoseek
+// changes nothing. The host's Lua passes start and end in and gets them back.
+void GetSet_LoopTimeRange2(ReaProject* proj, bool isSet, bool, double* start, double* end, bool) {
+  ReaProject* p = live_project(proj, __func__);
+  if (!p) return;
+  if (isSet && start && end && std::isfinite(*start) && std::isfinite(*end)) {
+    p->selection_start = std::min(*start, *end);
+    p->selection_end = std::max(*start, *end);
+  }
+  if (start) *start = p->selection_start;
+  if (end) *end = p->selection_end;
+}
+
+void GetSet_LoopTimeRange(bool isSet, bool isLoop, double* start, double* end, bool allowautoseek) {
+  GetSet_LoopTimeRange2(nullptr, isSet, isLoop, start, end, allowautoseek);
+}
+
+SIM_HOST_FUNCTION(GetSet_LoopTimeRange2, "proj,isSet,isLoop,start,end,allowautoseek");
+SIM_HOST_FUNCTION(GetSet_LoopTimeRange, "isSet,isLoop,start,end,allowautoseek");
 SIM_HOST_FUNCTION(GetProjectLength, "proj");
 SIM_HOST_FUNCTION(GetPlayState, "");
 SIM_HOST_FUNCTION(GetPlayPositionEx, "proj");

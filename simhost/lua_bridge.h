@@ -3,6 +3,10 @@
 // outputs as the host does, and a `sim` table of simulator-only controls.
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 struct lua_State;
 
 namespace sim::lua_bridge {
@@ -14,7 +18,32 @@ struct control_registrar {
   control_registrar(const char* name, control function);
 };
 
+// Adds a function of the bridge's own to the `reaper` table, one that is no C function
+// of the host (defer, new_array ...); `line` is how the runner's listing shows it.
+struct builtin_registrar {
+  builtin_registrar(const char* name, control function, const char* line);
+};
+
+// The metatable name of reaper.array userdata, which double* buffer parameters take.
+constexpr const char ARRAY_TYPE[] = "reaper.array";
+struct array_data {
+  double* values;
+  size_t size;  // the current size; values has room for at least that many
+};
+// The array at `index`, or null when the value there is not one.
+array_data* to_array(lua_State* L, int index);
+
+// Pushes a list of texts as an array of strings.
+void push_texts(lua_State* L, const std::vector<std::string>& texts);
+
 void install(lua_State* L);
+
+// After the script's main body (`ok` false when it raised): runs what it deferred, then
+// its atexit functions; false when the body or a deferred call raised. The runner calls
+// it before closing the state.
+bool finish(lua_State* L, bool ok);
+// The script file get_action_context names.
+void set_script_path(const std::string& path);
 
 // Brings the `reaper` table in line with the functions registered now: adds new ones and
 // drops those withdrawn since.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "simhost/bridge_text.h"
+#include "simhost/guid_text.h"
 #include "simhost/host.h"
 #include "simhost/host_function.h"
 #include "simhost/lua_bridge.h"
@@ -21,9 +22,16 @@ std::vector<std::pair<const char*, control>>& controls() {
   static std::vector<std::pair<const char*, control>> list;
   return list;
 }
+std::vector<std::pair<const char*, control>>& builtins() {
+  static std::vector<std::pair<const char*, control>> list;
+  return list;
+}
 
+// In/out: an int*, double* or bool* named neither ...Out nor ...InOptional is passed and
+// returned (GetSet_LoopTimeRange's start and end); a double* given a reaper.array is the
+// array's storage instead, written by the function and not returned.
 struct Param {
-  enum Kind { In, Out, Size, Buffer };
+  enum Kind { In, InOut, Out, Size, Buffer };
   std::string type, name;
   Kind kind = In;
 };
@@ -49,6 +57,8 @@ Function parse(const ScriptFunction& f) {
     else if (ends_with(p.name, "Out") || ends_with(p.name, "OutNeedBig") || ends_with(p.name, "OutOptional"))
       p.kind = Param::Out;
     else if (is_text_buffer) p.kind = Param::Buffer;
+    else if ((p.type == "int*" || p.type == "double*" || p.type == "bool*") && !ends_with(p.name, "InOptional"))
+      p.kind = Param::InOut;
     out.params.push_back(p);
   }
   return out;
@@ -79,6 +89,12 @@ void push_pointer(lua_State* L, void* p) {
   else lua_pushnil(L);
 }
 
+// Lua gets an identifier as its text; nil for none.
+void push_guid(lua_State* L, const GUID* guid) {
+  if (!guid) return lua_pushnil(L);
+  lua_pushstring(L, guid_text(*guid).c_str());
+}
+
 int call(lua_State* L) {
   const Function& f = *static_cast<const Function*>(lua_touserdata(L, lua_upvalueindex(1)));
   const size_t n = f.params.size();
@@ -89,10 +105,20 @@ int call(lua_State* L) {
   std::vector<const char*> texts_out(n, nullptr);
   std::vector<std::string> texts(n);
   std::vector<std::vector<char>> buffers(n);
+  std::vector<bool> lent(n, false);
   int arg = 1;
   for (size_t i = 0; i < n; ++i) {
     const Param& p = f.params[i];
     switch (p.kind) {
+      case Param::InOut:
+        if (array_data* array = p.type == "double*" ? to_array(L, arg) : nullptr) {
+          ++arg;
+          slots[i] = array->values;
+          script_lent_buffer() = {array->values, array->size};
+          lent[i] = true;
+          break;
+        }
+        [[fallthrough]];
       case Param::In: {
         const int at = arg++;
         // An optional input left out (or nil) reaches the function as a null pointer.
@@ -134,6 +160,7 @@ int call(lua_State* L) {
   }
 
   void* result = f.vararg(slots.data(), static_cast<int>(n));
+  script_lent_buffer() = {};
 
   int pushed = 1;
   if (f.result == "void") pushed = 0;
@@ -141,6 +168,7 @@ int call(lua_State* L) {
   else if (f.result == "bool") lua_pushboolean(L, result != nullptr);
   else if (f.result == "double") lua_pushnumber(L, bits_double(result));
   else if (f.result == "const char*") result ? (void)lua_pushstring(L, static_cast<const char*>(result)) : lua_pushnil(L);
+  else if (f.result == "GUID*") push_guid(L, static_cast<const GUID*>(result));
   else push_pointer(L, result);
 
   for (size_t i = 0; i < n; ++i) {
@@ -148,7 +176,7 @@ int call(lua_State* L) {
     if (p.kind == Param::Buffer || (p.kind == Param::Out && p.type == "char*")) {
       buffers[i].back() = '\0';
       lua_pushstring(L, buffers[i].data());
-    } else if (p.kind != Param::Out) {
+    } else if (p.kind != Param::Out && !(p.kind == Param::InOut && !lent[i])) {
       continue;
     } else if (p.type == "int*") lua_pushinteger(L, ints[i]);
     else if (p.type == "double*") lua_pushnumber(L, doubles[i]);
@@ -199,12 +227,7 @@ int set_output_capacity(lua_State* L) {
 }
 
 int violations(lua_State* L) {
-  const auto list = Host::get().take_violations();
-  lua_createtable(L, static_cast<int>(list.size()), 0);
-  for (size_t i = 0; i < list.size(); ++i) {
-    lua_pushstring(L, list[i].c_str());
-    lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
-  }
+  push_texts(L, Host::get().take_violations());
   return 1;
 }
 
@@ -246,7 +269,21 @@ const control_registrar builtin[] = {
 
 }  // namespace
 
+void push_texts(lua_State* L, const std::vector<std::string>& texts) {
+  lua_createtable(L, static_cast<int>(texts.size()), 0);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    lua_pushstring(L, texts[i].c_str());
+    lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+  }
+}
+
 control_registrar::control_registrar(const char* name, control function) { controls().push_back({name, function}); }
+
+builtin_registrar::builtin_registrar(const char* name, control function, const char* line) {
+  builtins().push_back({name, function});
+  static std::deque<builtin_listing> listed;
+  listed.emplace_back(line);
+}
 
 void refresh(lua_State* L) {
   static std::deque<Function> functions;  // upvalues point into it
@@ -280,6 +317,12 @@ void refresh(lua_State* L) {
 
 void install(lua_State* L) {
   refresh(L);
+  lua_getglobal(L, "reaper");
+  for (const auto& [name, function] : builtins()) {
+    lua_pushcfunction(L, function);
+    lua_setfield(L, -2, name);
+  }
+  lua_pop(L, 1);
 
   lua_newtable(L);
   for (const auto& [name, function] : controls()) {

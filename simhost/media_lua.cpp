@@ -5,6 +5,8 @@
 //                                                     &4 recording; the heard position
 //   sim.set_current_track(track)                      the last-touched track of its project
 //                                                     (nil: the active project has none)
+//   sim.set_time_offset(seconds[, project])           the project's start-time offset
+//   sim.set_project_file(path[, project])             the file the project was saved as
 #include <lua.hpp>
 
 #include <cmath>
@@ -47,7 +49,22 @@ int set_current_track(lua_State* L) {
   return 0;
 }
 
+int set_time_offset(lua_State* L) {
+  const double offset = luaL_checknumber(L, 1);
+  if (!std::isfinite(offset)) return luaL_error(L, "a time offset must be finite");
+  project_arg(L, 2)->time_offset = offset;
+  return 0;
+}
+
+int set_project_file(lua_State* L) {
+  const char* path = luaL_checkstring(L, 1);
+  project_arg(L, 2)->file_path = path;
+  return 0;
+}
+
 const lua_bridge::control_registrar controls[] = {
+    {"set_time_offset", set_time_offset},
+    {"set_project_file", set_project_file},
     {"set_frame_rate", set_frame_rate},
     {"set_play_state", set_play_state},
     {"set_current_track", set_current_track},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 
 #include "simhost/source.h"
 
@@ -23,7 +24,27 @@ void item_selection_changed(MediaItem& item) {
   if (item.attached) Session::count_selection(item, item.selected ? 1 : -1);
 }
 
-Session::Session() { active_ = new_project(); }
+// Identifiers differ from one session to the next, as the host's do.
+Session::Session() : guid_state_(std::random_device{}() | (static_cast<uint64_t>(std::random_device{}()) << 32)) {
+  active_ = new_project();
+}
+
+GUID Session::new_guid() {
+  // splitmix64: two draws fill the 16 bytes.
+  const auto next = [this] {
+    uint64_t z = (guid_state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  };
+  const uint64_t a = next(), b = next();
+  GUID g;
+  g.Data1 = static_cast<uint32_t>(a >> 32);
+  g.Data2 = static_cast<uint16_t>(a >> 16);
+  g.Data3 = static_cast<uint16_t>(a);
+  for (int i = 0; i < 8; ++i) g.Data4[i] = static_cast<uint8_t>(b >> (8 * i));
+  return g;
+}
 
 template <class T>
 T* Session::make(const char* type) {
@@ -38,6 +59,8 @@ ReaProject* Session::new_project() {
   project->master = make<MediaTrack>("MediaTrack*");
   project->master->project = project;
   project->master->is_master = true;
+  project->master->guid = new_guid();
+  live_[&project->master->guid] = "GUID*";
   projects_.push_back(project);
   return project;
 }
@@ -57,6 +80,9 @@ MediaTrack* Session::insert_track(ReaProject* project, int index) {
   const int n = static_cast<int>(project->tracks.size());
   index = std::clamp(index, 0, n);
   project->tracks.insert(project->tracks.begin() + index, track);
+  // A track's identifier is an object scripts hold (GetTrackGUID) and check.
+  track->guid = new_guid();
+  live_[&track->guid] = "GUID*";
   project->hierarchy_stale = true;
   return track;
 }
@@ -67,6 +93,7 @@ void Session::delete_track(MediaTrack* track) {
   auto& tracks = track->project->tracks;
   tracks.erase(std::remove(tracks.begin(), tracks.end(), track), tracks.end());
   track->project->hierarchy_stale = true;
+  kill(&track->guid);
   kill(track);
 }
 
@@ -130,6 +157,7 @@ Session::~Session() {
 MediaItem* Session::add_item(MediaTrack* track) {
   MediaItem* item = make<MediaItem>("MediaItem*");
   item->serial = next_serial_++;
+  item->guid = new_guid();
   attach(item, track);
   return item;
 }
@@ -137,6 +165,7 @@ MediaItem* Session::add_item(MediaTrack* track) {
 MediaItem_Take* Session::add_take(MediaItem* item) {
   MediaItem_Take* take = make<MediaItem_Take>("MediaItem_Take*");
   take->item = item;
+  take->guid = new_guid();
   item->takes.push_back(take);
   if (item->active_take < 0) item->active_take = 0;
   return take;
@@ -166,6 +195,12 @@ void Session::delete_item(MediaItem* item) {
   for (MediaItem_Take* take : item->takes) end_take(take);
   detach(item);
   kill(item);
+}
+
+void Session::delete_envelope(TrackEnvelope* envelope) {
+  auto& list = envelope->take->envelopes;
+  list.erase(std::remove(list.begin(), list.end(), envelope), list.end());
+  kill(envelope);
 }
 
 void Session::delete_take(MediaItem_Take* take) {

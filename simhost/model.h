@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -20,6 +21,13 @@ struct MediaItem;
 struct MediaItem_Take;
 struct TrackEnvelope;
 class PCM_source;
+
+// The host's 16-byte object identifier, shown as "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
+struct GUID {
+  uint32_t Data1 = 0;
+  uint16_t Data2 = 0, Data3 = 0;
+  uint8_t Data4[8] = {};
+};
 
 namespace sim {
 
@@ -63,6 +71,12 @@ struct ProjectMarker {
   int color = 0;
 };
 
+// An undo point a script made, and of which kinds of state (the host's undo flags).
+struct UndoPoint {
+  std::string name;
+  int flags = -1;
+};
+
 struct ReaProject {
   std::vector<MediaTrack*> tracks;  // numbered tracks, in order
   MediaTrack* master = nullptr;
@@ -80,6 +94,16 @@ struct ReaProject {
   int play_state = 0;         // 0 stopped, &1 playing, &2 paused, &4 recording
   double play_position = 0;   // the heard position while not stopped
   MediaTrack* last_touched = nullptr;  // the current track for InsertMedia
+  // The time selection, which the loop points follow (start == end: none).
+  double selection_start = 0, selection_end = 0;
+  double time_offset = 0;  // the project's start-time offset, seconds
+  std::string file_path;   // the project file; empty while unsaved
+
+  // Undo: blocks a script opened and has not closed, and the points made so far.
+  int undo_blocks_open = 0;
+  std::vector<UndoPoint> undo_points;
+  // Per-project extension state: extname, then key.
+  std::map<std::string, std::map<std::string, std::string>> ext_state;
 
   // Derived from the track list and the folder changes; rebuilt in one pass when a track
   // is inserted or deleted or a folder change is written (Session::depth_of).
@@ -96,6 +120,7 @@ struct MediaTrack {
   sim::watched<double, MediaTrack, &sim::folder_change_changed> folder_depth{this};
   int color = 0;
   bool selected = false;
+  GUID guid;
   std::vector<MediaItem*> items;  // by position; equal positions keep insertion order
 
   // Bookkeeping of the session: the last index this track was found at, the items whose
@@ -134,6 +159,8 @@ struct MediaItem_Take {
   double start_offset = 0, volume = 1, pan = 0, play_rate = 1, pitch = 0;
   bool preserve_pitch = false;
   int chan_mode = 0, pitch_mode = -1;
+  int color = 0;  // custom colour with 0x1000000, 0 for none
+  GUID guid;
   std::vector<TrackEnvelope*> envelopes;
 };
 
@@ -147,6 +174,12 @@ struct MediaItem {
   int lock = 0;
   double fade_in_len = 0, fade_out_len = 0;
   int fade_in_shape = 0, fade_out_shape = 0;
+  double snap_offset = 0;
+  bool all_takes = false;  // play all takes
+  int color = 0;           // custom colour with 0x1000000, 0 for none
+  std::string notes;
+  std::map<std::string, std::string> ext;  // "P_EXT:" data by name
+  GUID guid;
   std::vector<MediaItem_Take*> takes;
   int active_take = -1;  // index into takes, -1 without takes
   uint64_t serial = 0;   // insertion order, which breaks position ties
@@ -189,6 +222,9 @@ class Session {
   MediaItem_Take* add_take(MediaItem* item);
   TrackEnvelope* add_envelope(MediaItem_Take* take, const std::string& name);
   void delete_item(MediaItem* item);
+  void delete_envelope(TrackEnvelope* envelope);
+  // A fresh identifier for an object the session makes.
+  GUID new_guid();
   // Frees one take with its envelopes and source; the item's active take stays the same
   // take, or becomes the first when the active one went.
   void delete_take(MediaItem_Take* take);
@@ -219,7 +255,10 @@ class Session {
   bool refused(const void* object, const std::string& key) const { return refusals_.count({object, key}) > 0; }
   void clear_refusals() { refusals_.clear(); }
 
+  // Screen: redraws asked for, and the PreventUIRefresh count (held while above 0).
   int update_arrange_count = 0;
+  int update_timeline_count = 0;
+  int refresh_hold = 0;
 
  private:
   template <class T>
@@ -237,6 +276,7 @@ class Session {
   std::unordered_map<const void*, const char*> live_;
   std::set<std::pair<const void*, std::string>> refusals_;
   uint64_t next_serial_ = 0;
+  uint64_t guid_state_;
   ReaProject* active_ = nullptr;
   std::vector<ReaProject*> projects_;
 };

@@ -1,7 +1,9 @@
 // Command-line runner: lays out a sandbox home, loads the error-code sink, the SWS
 // extension and the plug-in build matching this runner's Lua, and runs a Lua script
 // against them.
-//   mxhost54 [--plugin PATH] script.lua [args...]
+//   mxhost54 [--plugin PATH] [--keep DIR] script.lua [args...]
+//   mxhost54 --functions
+// After the script's body it runs what the script deferred, then its atexit functions.
 #include <lua.hpp>
 
 #include <cstdio>
@@ -53,16 +55,25 @@ int run(const sim::ScriptRun& run) {
   }
   lua_setglobal(L, "arg");
 
+  sim::lua_bridge::set_script_path(std::filesystem::absolute(script).lexically_normal().string());
   int status = 0;
   lua_pushcfunction(L, traceback);
   if (luaL_loadfile(L, script.c_str()) != LUA_OK || lua_pcall(L, 0, 0, -2) != LUA_OK) {
     std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
     status = 1;
   }
+  lua_settop(L, 0);
+  // The host keeps the script alive while it defers, then runs its atexit functions.
+  if (!sim::lua_bridge::finish(L, status == 0)) status = 1;
   lua_close(L);
   return status;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) { return sim::run_script_host(argc, argv, MXSIM_PLUGIN, plugin_file_name(), &run); }
+int main(int argc, char** argv) {
+#if LUA_VERSION_NUM < 504
+  sim::Host::get().app_version = "6.83";  // the 6.x host, whose Lua is 5.3
+#endif
+  return sim::run_script_host(argc, argv, MXSIM_PLUGIN, plugin_file_name(), &run);
+}

@@ -67,7 +67,18 @@ using mxtest::HostTest;
   X(MediaTrack*, GetParentTrack, (MediaTrack*))                               \
   X(void, DeleteTrack, (MediaTrack*))                                         \
   X(bool, ValidatePtr, (void*, const char*))                                  \
-  X(int, AddProjectMarker2, (ReaProject*, bool, double, double, const char*, int, int))
+  X(int, AddProjectMarker2, (ReaProject*, bool, double, double, const char*, int, int)) \
+  X(MediaItem_Take*, GetMediaItemTake, (MediaItem*, int))                     \
+  X(void, SetActiveTake, (MediaItem_Take*))                                   \
+  X(MediaItem*, SplitMediaItem, (MediaItem*, double))                         \
+  X(bool, GetSetMediaItemInfo_String, (MediaItem*, const char*, char*, bool)) \
+  X(int, GetDisplayedMediaItemColor2, (MediaItem*, MediaItem_Take*))          \
+  X(bool, GetItemStateChunk, (MediaItem*, char*, int, bool))                  \
+  X(bool, SetItemStateChunk, (MediaItem*, const char*, bool))                 \
+  X(GUID*, GetTrackGUID, (MediaTrack*))                                       \
+  X(void, guidToString, (const GUID*, char*))                                 \
+  X(void, Undo_BeginBlock2, (ReaProject*))                                    \
+  X(void, GetSet_LoopTimeRange2, (ReaProject*, bool, bool, double*, double*, bool))
 
 class SimItemsTest : public HostTest {
  protected:
@@ -475,6 +486,24 @@ TEST_F(SimItemsTest, DeadOrMistypedObjectsAreViolations) {
       {"TimeMap_curFrameRate", [&] {
          bool drop = true;
          return TimeMap_curFrameRate(dead_project, &drop) == 0.0 && !drop;
+       }},
+      {"GetMediaItemTake", [&] { return GetMediaItemTake(track_as_item, -1) == nullptr; }},
+      {"SetActiveTake", [&] { return SetActiveTake(item_as_take), true; }},
+      {"SplitMediaItem", [&] { return SplitMediaItem(dead_item, 0.0) == nullptr; }},
+      {"GetSetMediaItemInfo_String", [&] { return !GetSetMediaItemInfo_String(dead_item, "P_NOTES", buffer, false); }},
+      {"GetDisplayedMediaItemColor2", [&] { return GetDisplayedMediaItemColor2(live_item, dead_take) == 0; }},
+      {"GetItemStateChunk", [&] { return !GetItemStateChunk(track_as_item, buffer, sizeof buffer, false); }},
+      {"SetItemStateChunk", [&] { return !SetItemStateChunk(dead_item, "<ITEM\n>\n", false); }},
+      {"GetTrackGUID", [&] { return GetTrackGUID(item_as_track) == nullptr; }},
+      {"guidToString", [&] {
+         char text[64] = "x";
+         return guidToString(reinterpret_cast<const GUID*>(live_item), text), text[0] == '\0';
+       }},
+      {"Undo_BeginBlock2", [&] { return Undo_BeginBlock2(dead_project), dead_project != nullptr; }},
+      {"GetSet_LoopTimeRange2", [&] {
+         double start = 1, end = 2;
+         GetSet_LoopTimeRange2(dead_project, true, false, &start, &end, false);
+         return start == 1 && end == 2;
        }},
   };
   for (const auto& [name, call] : calls) {
