@@ -215,6 +215,8 @@ MediaItem* named(MediaItem* item, const std::string& filePath) {
   return item;
 }
 
+constexpr int SET_FIRST_SELECTED_TRACK_AS_LAST_TOUCHED = 40914;
+
 // Inserts on `track` after `place_cursor(project)` put the edit cursor; the track
 // selection is restored around it.
 template <class PlaceCursor>
@@ -228,6 +230,9 @@ MediaItem* insert_on_track(MediaTrack* track, const char* filePath, PlaceCursor 
     for (int i = 0; i < selected; ++i)
       if (MediaTrack* t = GetSelectedTrack(project, i)) kept.push_back(t);
     SetOnlyTrackSelected(track);
+    // Inserting goes to the last-touched track; whether selecting a track touches it is
+    // not the same in every host version, so the host's own action makes sure.
+    Main_OnCommandEx(SET_FIRST_SELECTED_TRACK_AS_LAST_TOUCHED, 0, project);
     MediaItem* item = insert_here(project, path);
     SetTrackSelected(track, false);
     for (MediaTrack* t : kept) SetTrackSelected(t, true);
