@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -83,8 +84,10 @@ struct lua_conversion {
   static inline void (*read)(T&, lua_State*, int index) = nullptr;
 };
 
+// Hashed by handle: a long list pools millions of records, and each is looked up again
+// when it is read and released.
 template <class T>
-using pool_of = std::map<unsigned long long, std::shared_ptr<T>>;
+using pool_of = std::unordered_map<unsigned long long, std::shared_ptr<T>>;
 
 // Makes a new empty T, pools it under its address, and returns that handle.
 template <class T>
@@ -111,6 +114,12 @@ class mx_List {
   virtual PoolValue get_value(std::string key);
   virtual void set_value(std::string key, PoolValue value);
   virtual nlohmann::json to_json();
+  // For reading a whole list at once (after the slots above, which keep their order):
+  // the present fields' (key, type name) not yet in `keys`, appended in key order; and
+  // the field `key` written to *out when it is present and of type `type` (a double,
+  // int or MediaTrack*, or for "string" a pointer to the record's own text).
+  virtual void add_present_keys(std::vector<std::pair<const char*, const char*>>& keys) const;
+  virtual bool copy_field(const char* key, const char* type, void* out) const;
 
   unsigned long long handle;
 
@@ -138,6 +147,7 @@ class mx_List {
   static record_list* pool_mxList_array(std::vector<T>& records) {
     auto list = std::make_shared<record_list>();
     list->reserve(records.size());
+    T::pool.reserve(T::pool.size() + records.size());
     for (const T& r : records) {
       auto copy = std::make_shared<T>(r);
       set_obj_topool(copy);
@@ -176,6 +186,9 @@ class mx_List {
   // pointer: it is first taken out of every pooled list that holds it, so those lists
   // close up. False when the handle names no live pooled record.
   static bool release_record(unsigned long long handle);
+
+  // Objects held in the record pools and the list pool.
+  static size_t pooled_count();
 
  protected:
   // Records are destroyed through their owner of the concrete type, never as mx_List.

@@ -30,7 +30,6 @@ namespace {
 
 PyObject* reset(PyObject*, PyObject*) {
   Host::get().reset_session();
-  python_bridge::refresh();
   Py_RETURN_NONE;
 }
 
@@ -105,13 +104,11 @@ PyObject* violations(PyObject*, PyObject*) {
 
 PyObject* remove_sws(PyObject*, PyObject*) {
   Host::get().remove_sws();
-  python_bridge::refresh();
   Py_RETURN_NONE;
 }
 
 PyObject* restore_sws(PyObject*, PyObject*) {
   Host::get().restore_withdrawn();
-  python_bridge::refresh();
   Py_RETURN_NONE;
 }
 
