@@ -85,6 +85,7 @@ std::pair<std::string, std::string> mx_List::get_key_info(int) { return {}; }
 PoolValue mx_List::get_value(std::string) { return PoolValue(); }
 void mx_List::set_value(std::string, PoolValue) {}
 nlohmann::json mx_List::to_json() { return nullptr; }
+unsigned mx_List::present_fields() const { return 0; }
 void mx_List::add_present_keys(std::vector<std::pair<const char*, const char*>>&) const {}
 bool mx_List::copy_field(const char*, const char*, void*) const { return false; }
 

@@ -115,9 +115,11 @@ class mx_List {
   virtual void set_value(std::string key, PoolValue value);
   virtual nlohmann::json to_json();
   // For reading a whole list at once (after the slots above, which keep their order):
-  // the present fields' (key, type name) not yet in `keys`, appended in key order; and
-  // the field `key` written to *out when it is present and of type `type` (a double,
-  // int or MediaTrack*, or for "string" a pointer to the record's own text).
+  // which fields are present (bit i for the i-th key); the present fields' (key, type
+  // name) not yet in `keys`, appended in key order; and the field `key` written to *out
+  // when it is present and of type `type` (a double, int or MediaTrack*, or for "string"
+  // a pointer to the record's own text).
+  virtual unsigned present_fields() const;
   virtual void add_present_keys(std::vector<std::pair<const char*, const char*>>& keys) const;
   virtual bool copy_field(const char* key, const char* type, void* out) const;
 
@@ -143,15 +145,18 @@ class mx_List {
   }
 
   // A pooled list of pooled copies; the copies share their cells with the originals.
+  // The copies are made in one block that each pooled copy holds, so a long list costs
+  // one allocation rather than one per record; the block goes with its last record.
   template <class T>
   static record_list* pool_mxList_array(std::vector<T>& records) {
     auto list = std::make_shared<record_list>();
     list->reserve(records.size());
     T::pool.reserve(T::pool.size() + records.size());
-    for (const T& r : records) {
-      auto copy = std::make_shared<T>(r);
-      set_obj_topool(copy);
-      list->push_back(copy.get());
+    const auto copies = std::make_shared<std::vector<T>>(records);
+    for (T& copy : *copies) {
+      std::shared_ptr<T> held(copies, &copy);
+      set_obj_topool(held);
+      list->push_back(&copy);
     }
     mxList_pool.emplace(handle_of(list.get()), list);
     return list.get();

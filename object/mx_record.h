@@ -363,6 +363,16 @@ class record : public mx_List {
     return out;
   }
 
+  unsigned present_fields() const override {
+    unsigned mask = 0, bit = 1;
+    find_field([&](const auto&, const auto& c) {
+      mask |= c.present ? bit : 0;
+      bit <<= 1;
+      return false;
+    });
+    return mask;
+  }
+
   void add_present_keys(std::vector<std::pair<const char*, const char*>>& keys) const override {
     find_field([&](const auto& f, const auto& c) {
       const char* type = cell_traits<std::decay_t<decltype(c.value)>>::name;

@@ -200,6 +200,21 @@ _COLUMNS = {
 }
 
 
+_ROW_MAKERS = {}
+
+
+def _rows_of(names):
+    """The maker of the dicts of records whose fields are all present: a dict display
+    compiled once per key set, the fastest way Python builds a dict."""
+    maker = _ROW_MAKERS.get(names)
+    if maker is None:
+        variables = ["v%d" % i for i in range(len(names))]
+        display = ", ".join("%r: %s" % pair for pair in zip(names, variables))
+        maker = eval("lambda columns: [{%s} for %s, in zip(*columns)]" % (display, ", ".join(variables)), {})
+        _ROW_MAKERS[names] = maker
+    return maker
+
+
 def _loaded_plugin():
     """The file of the plug-in instance the host loaded: the image holding its
     registered functions."""
@@ -287,9 +302,10 @@ class Cobalt:
         finally:
             if release:
                 self.py_release_obj(handle)
-        names = [name for name, _, _ in columns]
+        if not columns:
+            return [{} for _ in range(count)]
         if all(present.count(0) == 0 for _, _, present in columns):
-            return [dict(zip(names, row)) for row in zip(*(values for _, values, _ in columns))]
+            return _rows_of(tuple(name for name, _, _ in columns))([values for _, values, _ in columns])
         return [{name: values[i] for name, values, present in columns if present[i]} for i in range(count)]
 
     def map_values(self, handle, kind="string", release=True):

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -169,8 +170,19 @@ MX_EXPORT void py_get_key_inmxObj(unsigned long long handle, int index, char* ke
 MX_EXPORT void py_get_key_inmxList(unsigned long long listHandle, int index, char* keyOut, char* typeOut) noexcept {
   shielded([&] {
     std::vector<std::pair<const char*, const char*>> keys;
-    if (const auto* list = mx_object::pooled(mx_List::mxList_pool, listHandle))
-      for (const mx_List* record : *list) record->add_present_keys(keys);
+    if (const auto* list = mx_object::pooled(mx_List::mxList_pool, listHandle)) {
+      // Records of one type with the same fields present add nothing new: a long list
+      // of like records is looked at field by field only where it changes.
+      const std::type_info* last_type = nullptr;
+      unsigned last_fields = 0;
+      for (const mx_List* record : *list) {
+        const unsigned fields = record->present_fields();
+        if (last_type && *last_type == typeid(*record) && fields == last_fields) continue;
+        record->add_present_keys(keys);
+        last_type = &typeid(*record);
+        last_fields = fields;
+      }
+    }
     const bool found = index >= 0 && static_cast<size_t>(index) < keys.size();
     write_text(keyOut, found ? keys[static_cast<size_t>(index)].first : "");
     write_text(typeOut, found ? keys[static_cast<size_t>(index)].second : "");
