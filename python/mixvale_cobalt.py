@@ -288,7 +288,7 @@ class Cobalt:
         """The records of a record list as dicts of their present fields, read a field
         of the whole list at a time; releasing the list releases the records."""
         try:
-            count = self.py_get_obj_size(handle)
+            count = max(self.py_get_field_inmxList(handle, b"", b"", None, None, 0), 0)  # -1: no list
             columns = []
             for index in itertools.count():
                 key, type_name = text_buffer(), text_buffer()

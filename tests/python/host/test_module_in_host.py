@@ -115,6 +115,7 @@ def test_record_lists_read_a_field_at_a_time_equal_the_records_read_one_by_one(c
     assert cobalt.py_GetTrackDepthList(None, ctypes.byref(out))
     cobalt.py_create_mxObj_inarray(out.value, b"TrackDetail")
     one_by_one = [cobalt.record(cobalt.py_get_ptr_inarray(out.value, i)) for i in range(3)]
+    assert cobalt.records(cobalt.py_get_ptr_inarray(out.value, 0), release=False) == []  # a record is no list
     assert one_by_one[2] == {} and cobalt.records(out.value) == one_by_one
 
     # A released list and a handle that names nothing read as no records, harmlessly.
