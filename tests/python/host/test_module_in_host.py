@@ -84,7 +84,8 @@ def probe_arguments(types, track, item, round_):
     return args
 
 
-def test_every_declared_function_takes_what_a_script_can_pass(tmp_path):
+def test_every_declared_function_takes_what_a_script_can_pass(tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)  # the file functions write where relative paths lead
     (track,) = add_tracks("kept")
     sim.write_tone(str(tmp_path / "a.wav"), 440, 0.5, 0.5, 48000, 1)
     item = add_item(track, tmp_path / "a.wav")
