@@ -145,14 +145,20 @@ class mx_List {
   }
 
   // A pooled list of pooled copies; the copies share their cells with the originals.
-  // The copies are made in one block that each pooled copy holds, so a long list costs
-  // one allocation rather than one per record; the block goes with its last record.
   template <class T>
   static record_list* pool_mxList_array(std::vector<T>& records) {
+    return pool_mxList_array(std::vector<T>(records));
+  }
+  // A pooled list of the records themselves, taken over with the vector that holds them
+  // (a vector moves without moving its elements, so each keeps its address as handle).
+  // That vector is one block each pooled record holds, so a long list costs one
+  // allocation rather than one per record; the block goes with its last record.
+  template <class T>
+  static record_list* pool_mxList_array(std::vector<T>&& records) {
     auto list = std::make_shared<record_list>();
     list->reserve(records.size());
     T::pool.reserve(T::pool.size() + records.size());
-    const auto copies = std::make_shared<std::vector<T>>(records);
+    const auto copies = std::make_shared<std::vector<T>>(std::move(records));
     for (T& copy : *copies) {
       std::shared_ptr<T> held(copies, &copy);
       set_obj_topool(held);

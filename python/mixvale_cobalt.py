@@ -24,6 +24,7 @@ and these exports (plain addresses) through to_pointer and to_handle.
 """
 
 import ctypes
+import gc
 import inspect
 import itertools
 import json
@@ -302,11 +303,19 @@ class Cobalt:
         finally:
             if release:
                 self.py_release_obj(handle)
-        if not columns:
-            return [{} for _ in range(count)]
-        if all(present.count(0) == 0 for _, _, present in columns):
-            return _rows_of(tuple(name for name, _, _ in columns))([values for _, values, _ in columns])
-        return [{name: values[i] for name, values, present in columns if present[i]} for i in range(count)]
+        # Millions of new dicts would wake the cycle collector again and again, to find
+        # no cycle among plain values: it rests while they are made.
+        collecting = gc.isenabled()
+        gc.disable()
+        try:
+            if not columns:
+                return [{} for _ in range(count)]
+            if all(present.count(0) == 0 for _, _, present in columns):
+                return _rows_of(tuple(name for name, _, _ in columns))([values for _, values, _ in columns])
+            return [{name: values[i] for name, values, present in columns if present[i]} for i in range(count)]
+        finally:
+            if collecting:
+                gc.enable()
 
     def map_values(self, handle, kind="string", release=True):
         """A map's entries as {key: value}, each read as `kind` (a map does not say the

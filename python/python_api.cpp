@@ -175,7 +175,9 @@ MX_EXPORT void py_get_key_inmxList(unsigned long long listHandle, int index, cha
       // of like records is looked at field by field only where it changes.
       const std::type_info* last_type = nullptr;
       unsigned last_fields = 0;
+      // Keys are found in order, so the scan stops once the one asked for is known.
       for (const mx_List* record : *list) {
+        if (index >= 0 && static_cast<size_t>(index) < keys.size()) break;
         const unsigned fields = record->present_fields();
         if (last_type && *last_type == typeid(*record) && fields == last_fields) continue;
         record->add_present_keys(keys);
