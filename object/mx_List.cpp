@@ -85,6 +85,9 @@ std::pair<std::string, std::string> mx_List::get_key_info(int) { return {}; }
 PoolValue mx_List::get_value(std::string) { return PoolValue(); }
 void mx_List::set_value(std::string, PoolValue) {}
 nlohmann::json mx_List::to_json() { return nullptr; }
+unsigned mx_List::present_fields() const { return 0; }
+void mx_List::add_present_keys(std::vector<std::pair<const char*, const char*>>&) const {}
+bool mx_List::copy_field(const char*, const char*, void*) const { return false; }
 
 unsigned long long mx_List::create_mxlist_array() { return create_pooled(mxList_pool); }
 
@@ -116,6 +119,11 @@ bool mx_List::release_record(unsigned long long handle) {
   }
   record->release_inpool();
   return true;
+}
+
+size_t mx_List::pooled_count() {
+  return mxList_pool.size() + TrackDetail::pool.size() + mx_Midi::pool.size() + mx_Peak::pool.size() +
+         VOXPAIR_Tracks::pool.size();
 }
 
 }  // namespace mx_object

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -83,8 +84,10 @@ struct lua_conversion {
   static inline void (*read)(T&, lua_State*, int index) = nullptr;
 };
 
+// Hashed by handle: a long list pools millions of records, and each is looked up again
+// when it is read and released.
 template <class T>
-using pool_of = std::map<unsigned long long, std::shared_ptr<T>>;
+using pool_of = std::unordered_map<unsigned long long, std::shared_ptr<T>>;
 
 // Makes a new empty T, pools it under its address, and returns that handle.
 template <class T>
@@ -111,6 +114,14 @@ class mx_List {
   virtual PoolValue get_value(std::string key);
   virtual void set_value(std::string key, PoolValue value);
   virtual nlohmann::json to_json();
+  // For reading a whole list at once (after the slots above, which keep their order):
+  // which fields are present (bit i for the i-th key); the present fields' (key, type
+  // name) not yet in `keys`, appended in key order; and the field `key` written to *out
+  // when it is present and of type `type` (a double, int or MediaTrack*, or for "string"
+  // a pointer to the record's own text).
+  virtual unsigned present_fields() const;
+  virtual void add_present_keys(std::vector<std::pair<const char*, const char*>>& keys) const;
+  virtual bool copy_field(const char* key, const char* type, void* out) const;
 
   unsigned long long handle;
 
@@ -136,12 +147,22 @@ class mx_List {
   // A pooled list of pooled copies; the copies share their cells with the originals.
   template <class T>
   static record_list* pool_mxList_array(std::vector<T>& records) {
+    return pool_mxList_array(std::vector<T>(records));
+  }
+  // A pooled list of the records themselves, taken over with the vector that holds them
+  // (a vector moves without moving its elements, so each keeps its address as handle).
+  // That vector is one block each pooled record holds, so a long list costs one
+  // allocation rather than one per record; the block goes with its last record.
+  template <class T>
+  static record_list* pool_mxList_array(std::vector<T>&& records) {
     auto list = std::make_shared<record_list>();
     list->reserve(records.size());
-    for (const T& r : records) {
-      auto copy = std::make_shared<T>(r);
-      set_obj_topool(copy);
-      list->push_back(copy.get());
+    T::pool.reserve(T::pool.size() + records.size());
+    const auto copies = std::make_shared<std::vector<T>>(std::move(records));
+    for (T& copy : *copies) {
+      std::shared_ptr<T> held(copies, &copy);
+      set_obj_topool(held);
+      list->push_back(&copy);
     }
     mxList_pool.emplace(handle_of(list.get()), list);
     return list.get();
@@ -176,6 +197,9 @@ class mx_List {
   // pointer: it is first taken out of every pooled list that holds it, so those lists
   // close up. False when the handle names no live pooled record.
   static bool release_record(unsigned long long handle);
+
+  // Objects held in the record pools and the list pool.
+  static size_t pooled_count();
 
  protected:
   // Records are destroyed through their owner of the concrete type, never as mx_List.

@@ -2,8 +2,10 @@
 // keys; the lookups, sizes and conversions below are written once over that table.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -359,6 +361,35 @@ class record : public mx_List {
       return true;
     });
     return out;
+  }
+
+  unsigned present_fields() const override {
+    unsigned mask = 0, bit = 1;
+    find_field([&](const auto&, const auto& c) {
+      mask |= c.present ? bit : 0;
+      bit <<= 1;
+      return false;
+    });
+    return mask;
+  }
+
+  void add_present_keys(std::vector<std::pair<const char*, const char*>>& keys) const override {
+    find_field([&](const auto& f, const auto& c) {
+      const char* type = cell_traits<std::decay_t<decltype(c.value)>>::name;
+      const auto same = [&](const auto& k) { return std::strcmp(k.first, f.key) == 0 && std::strcmp(k.second, type) == 0; };
+      if (c.present && std::none_of(keys.begin(), keys.end(), same)) keys.emplace_back(f.key, type);
+      return false;
+    });
+  }
+
+  bool copy_field(const char* key, const char* type, void* out) const override {
+    return find_field([&](const auto& f, const auto& c) {
+      using T = std::decay_t<decltype(c.value)>;
+      if (!c.present || std::strcmp(key, f.key) != 0 || std::strcmp(type, cell_traits<T>::name) != 0) return false;
+      if constexpr (std::is_same_v<T, std::string>) *static_cast<const char**>(out) = c.value.c_str();
+      else *static_cast<T*>(out) = c.value;
+      return true;
+    });
   }
 
   void set_value(std::string key, PoolValue value) override {

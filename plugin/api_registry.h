@@ -137,6 +137,32 @@ struct definition_of {
     }
   }
 
+  // The entry the host hands other extensions and its Python modules (GetFunc,
+  // rpr_getfp) must have the declared C signature. An output operation takes a trailing
+  // pointer the declaration does not have, so its entry gives what it writes as the
+  // result; every other operation already matches its declaration (a success flag or
+  // status where "void" is declared is simply not read) and is its own entry.
+  template <class Seq>
+  struct output_entry;
+  template <size_t... I>
+  struct output_entry<std::index_sequence<I...>> {
+    using value_type = std::conditional_t<C == result_class::int_out, int, bool>;
+    static value_type call(arg<I>... a) noexcept {
+      value_type value{};
+      try {
+        Fn(a..., &value);
+      } catch (...) {
+        Bridge_IF::set_errorCode(1);
+        value = value_type{};
+      }
+      return value;
+    }
+  };
+  static void* api_entry() {
+    if constexpr (has_out) return reinterpret_cast<void*>(&output_entry<std::make_index_sequence<declared>>::call);
+    else return reinterpret_cast<void*>(Fn);
+  }
+
   static std::string return_type() {
     switch (C) {
       case result_class::pointer: return type_text<R>::value;
@@ -165,7 +191,7 @@ template <auto Fn, result_class C, size_t NameCount>
 api_define define(const char* name, const char* param_names, const char* help) {
   using D = definition_of<Fn, C>;
   static_assert(NameCount == D::declared, "parameter names do not match the operation's parameters");
-  return make_api_define(name, reinterpret_cast<void*>(Fn), reinterpret_cast<void*>(&D::adapter), &D::return_type,
+  return make_api_define(name, D::api_entry(), reinterpret_cast<void*>(&D::adapter), &D::return_type,
                          D::param_types(), param_names, help);
 }
 

@@ -1,9 +1,12 @@
 #include "python/python_api.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "object/TrackDetail.h"
 #include "object/mx_Midi.h"
@@ -158,6 +161,59 @@ MX_EXPORT void py_get_key_inmxObj(unsigned long long handle, int index, char* ke
     }
     write_text(keyOut, info.first);
     write_text(typeOut, info.second);
+  });
+}
+
+// A list holds only live pooled records (a record leaves every list before it is
+// released), so its elements are read without looking each up again: a long list is
+// read field by field in one pass.
+MX_EXPORT void py_get_key_inmxList(unsigned long long listHandle, int index, char* keyOut, char* typeOut) noexcept {
+  shielded([&] {
+    std::vector<std::pair<const char*, const char*>> keys;
+    if (const auto* list = mx_object::pooled(mx_List::mxList_pool, listHandle)) {
+      // Records of one type with the same fields present add nothing new: a long list
+      // of like records is looked at field by field only where it changes.
+      const std::type_info* last_type = nullptr;
+      unsigned last_fields = 0;
+      // Keys are found in order, so the scan stops once the one asked for is known.
+      for (const mx_List* record : *list) {
+        if (index >= 0 && static_cast<size_t>(index) < keys.size()) break;
+        const unsigned fields = record->present_fields();
+        if (last_type && *last_type == typeid(*record) && fields == last_fields) continue;
+        record->add_present_keys(keys);
+        last_type = &typeid(*record);
+        last_fields = fields;
+      }
+    }
+    const bool found = index >= 0 && static_cast<size_t>(index) < keys.size();
+    write_text(keyOut, found ? keys[static_cast<size_t>(index)].first : "");
+    write_text(typeOut, found ? keys[static_cast<size_t>(index)].second : "");
+  });
+}
+
+MX_EXPORT int py_get_field_inmxList(unsigned long long listHandle, const char* key, const char* type, void* values,
+                                    unsigned char* present, int capacity) noexcept {
+  return shielded<int>([&] {
+    const auto* list = mx_object::pooled(mx_List::mxList_pool, listHandle);
+    if (!list) return -1;
+    const std::string wanted = mx_utility::text(type);
+    size_t width = 0;
+    for (const auto& [name, size] : {std::pair<const char*, size_t>{"double", sizeof(double)}, {"int", sizeof(int)},
+                                     {"MediaTrack*", sizeof(void*)}, {"string", sizeof(const char*)}})
+      if (wanted == name) width = size;
+    const size_t n = std::min(list->size(), static_cast<size_t>(std::max(capacity, 0)));
+    if (width && key && values && present) {
+      auto* out = static_cast<unsigned char*>(values);
+      for (size_t i = 0; i < n; ++i) present[i] = (*list)[i]->copy_field(key, wanted.c_str(), out + i * width) ? 1 : 0;
+    }
+    return static_cast<int>(list->size());
+  });
+}
+
+MX_EXPORT int py_get_pooled_count() noexcept {
+  return shielded<int>([] {
+    return static_cast<int>(python_utility::pyvar_array_list.size() + python_utility::pyvar_map_list.size() +
+                            mx_List::pooled_count());
   });
 }
 

@@ -5,6 +5,7 @@
 // the script's foreign call.
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/RIDEFORM.h"
@@ -30,7 +31,7 @@ void* pooled(std::vector<MediaTrack*>& list) { return python_utility::set_obj_to
 void* pooled(std::vector<std::string>& list) { return python_utility::set_obj_topool(list); }
 template <class Record>
 void* pooled(std::vector<Record>& records) {
-  return mx_List::pool_mxList_array(records);
+  return mx_List::pool_mxList_array(std::move(records));  // the operation's own list is not used again
 }
 
 // Pointer and record lists: handed out only when the operation succeeded.

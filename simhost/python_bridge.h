@@ -1,27 +1,17 @@
-// The host's script bridge for Python: built-in modules `reaper_python` (every script
-// function the host knows, its own and those extensions registered, as RPR_<name>),
-// `sws_python` (the SWS extension's functions under their own names, present only when
-// the extension is installed) and `sim_python` (simulator-only controls). Host objects
-// travel as text handles such as "(MediaItem*)0x00007f1234567890".
+// The host's script bridge for Python: the built-in modules `reaper_python` (the host's
+// own functions as RPR_<name>, the function table through rpr_getfp, and the packing
+// helpers), `sws_python` (the SWS extension's functions under their own names, present
+// only when the extension is installed) and `sim_python` (simulator-only controls). The
+// two script modules are Python, in simhost/python/, built into the runner.
 #pragma once
-
-#include <string>
 
 typedef struct _object PyObject;
 
 namespace sim::python_bridge {
 
-// Adds the modules to the interpreter's built-ins; call before it starts.
+// Adds the modules to the interpreter's built-ins; call before it starts, once the
+// extensions are loaded.
 void register_modules(bool with_sws);
-
-// Brings reaper_python and sws_python in line with the functions registered now: adds
-// new ones and drops those withdrawn since.
-void refresh();
-
-// A host object as the script sees it, and back: null for None, 0, "" or a zero address;
-// false (with a Python TypeError set) for anything else that is not a handle.
-PyObject* to_handle(const void* pointer, const std::string& type);
-bool from_handle(PyObject* value, void*& pointer);
 
 }  // namespace sim::python_bridge
 

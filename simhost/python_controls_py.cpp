@@ -3,6 +3,8 @@
 //   write_tone(path, hz, amplitude, seconds, rate, channels[, bits])
 //                                    a sine through libsndfile (WAV, or FLAC / AIFF by the
 //                                    extension); bits 8, 16 (default), 24, 32 or "float"
+//   speak(path, text[, voice])       a spoken line by espeak-ng into a WAV; OSError when
+//                                    it could not be written
 //   answer_inputs(values)            the confirmed values ("a,b" or a list) of the next
 //                                    input dialog
 //   cancel_inputs()                  the next input dialog is cancelled
@@ -33,7 +35,6 @@ namespace {
 
 PyObject* reset(PyObject*, PyObject*) {
   Host::get().reset_session();
-  python_bridge::refresh();
   Py_RETURN_NONE;
 }
 
@@ -52,6 +53,15 @@ PyObject* write_tone(PyObject*, PyObject* args) {
   if (tone.outcome == ToneWritten::bad_argument) return PyErr_Format(PyExc_ValueError, "%s", tone.message.c_str());
   if (tone.outcome == ToneWritten::not_written) return PyErr_Format(PyExc_OSError, "write_tone: %s", tone.message.c_str());
   Py_RETURN_TRUE;
+}
+
+PyObject* speak(PyObject*, PyObject* args) {
+  const char* path = nullptr;
+  const char* text = nullptr;
+  const char* voice = "en";
+  if (!PyArg_ParseTuple(args, "ss|s:speak", &path, &text, &voice)) return nullptr;
+  if (!speak_to_file(path, text, voice, 100)) return PyErr_Format(PyExc_OSError, "speak: no speech written to %s", path);
+  return PyUnicode_FromString(path);
 }
 
 PyObject* answer_inputs(PyObject*, PyObject* values) {
@@ -108,13 +118,11 @@ PyObject* violations(PyObject*, PyObject*) {
 
 PyObject* remove_sws(PyObject*, PyObject*) {
   Host::get().remove_sws();
-  python_bridge::refresh();
   Py_RETURN_NONE;
 }
 
 PyObject* restore_sws(PyObject*, PyObject*) {
   Host::get().restore_withdrawn();
-  python_bridge::refresh();
   Py_RETURN_NONE;
 }
 
@@ -129,6 +137,7 @@ PyObject* switch_setting(PyObject*, PyObject* on) {
 PyMethodDef methods[] = {
     {"reset", reset, METH_NOARGS, "a fresh session"},
     {"write_tone", write_tone, METH_VARARGS, "write_tone(path, hz, amplitude, seconds, rate, channels[, bits])"},
+    {"speak", speak, METH_VARARGS, "speak(path, text[, voice]): a spoken line by espeak-ng"},
     {"answer_inputs", answer_inputs, METH_O, "the confirmed values of the next input dialog"},
     {"cancel_inputs", cancel_inputs, METH_NOARGS, "the next input dialog is cancelled"},
     {"answer_message_box", answer_message_box, METH_VARARGS, "one button per message box, in order"},

@@ -90,14 +90,12 @@ TEST_F(MarkerTest, GettersPastTheEndSucceedAndLeaveTheirOutputs) {
     EXPECT_EQ(call("GetRegionMarkerIndex", project(), idx), 0);
     EXPECT_EQ(call("GetRegionMarkerColor", project(), idx), 0);
     EXPECT_EQ(name_of(idx), "");
-    int number = -7, color = -7;
     double start = -7, end = -7;
-    EXPECT_TRUE(api<bool (*)(ReaProject*, int, int*)>("MX_GetRegionMarkerIndex")(project(), idx, &number));
-    EXPECT_TRUE(api<bool (*)(ReaProject*, int, int*)>("MX_GetRegionMarkerColor")(project(), idx, &color));
+    // The direct entries answer as the script adapters do.
+    EXPECT_EQ(api<int (*)(ReaProject*, int)>("MX_GetRegionMarkerIndex")(project(), idx), 0);
+    EXPECT_EQ(api<int (*)(ReaProject*, int)>("MX_GetRegionMarkerColor")(project(), idx), 0);
     EXPECT_TRUE(api<bool (*)(ReaProject*, int, double*, double*)>("MX_GetRegionMarkerPosition")(project(), idx,
                                                                                                    &start, &end));
-    EXPECT_EQ(number, -7);
-    EXPECT_EQ(color, -7);
     EXPECT_EQ(start, -7);
     EXPECT_EQ(end, -7);
     EXPECT_EQ(error_code(), 0);
@@ -208,10 +206,11 @@ TEST_F(MarkerTest, AddRegionMarkerAddsRegionsWithCustomColours) {
   EXPECT_EQ(call("AddRegionMarker", project(), &start, &end, nullptr, 6, 0), 6);
   EXPECT_EQ(error_code(), 0);
 
-  int number = 0;
-  EXPECT_TRUE(api<bool (*)(ReaProject*, double, double, const char*, int, int, int*)>("MX_AddRegionMarker")(
-      project(), 3.0, 4.0, "Direct", -1, 0, &number));
-  EXPECT_EQ(number, 1);
+  // The direct entry has the declared signature: the number is its result.
+  EXPECT_EQ(api<int (*)(ReaProject*, double, double, const char*, int, int)>("MX_AddRegionMarker")(
+                project(), 3.0, 4.0, "Direct", -1, 0),
+            1);
+  EXPECT_EQ(error_code(), 0);
 }
 
 TEST_F(MarkerTest, AddRegionMarkerRefusedByTheHost) {
@@ -318,12 +317,10 @@ TEST_F(MarkerTest, PointersThatAreNotProjectsGiveTheCodeAndChangeNothing) {
   EXPECT_EQ(at(1), region);
 
   // The direct entries answer false; null still means the active project.
-  int number = -7;
-  auto index = api<bool (*)(ReaProject*, int, int*)>("MX_GetRegionMarkerIndex");
-  EXPECT_FALSE(index(reinterpret_cast<ReaProject*>(project()->tracks[0]), 1, &number));
-  EXPECT_EQ(number, -7);
-  EXPECT_TRUE(index(nullptr, 1, &number));
-  EXPECT_EQ(number, region.number);
+  auto index = api<int (*)(ReaProject*, int)>("MX_GetRegionMarkerIndex");
+  EXPECT_EQ(index(reinterpret_cast<ReaProject*>(project()->tracks[0]), 1), 0);
+  EXPECT_NE(error_code(), 0);
+  EXPECT_EQ(index(nullptr, 1), region.number);
   EXPECT_EQ(error_code(), 0);
 }
 

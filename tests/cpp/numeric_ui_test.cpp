@@ -58,10 +58,8 @@ TEST_F(Numbers, IntegersCoverTheClosedRangeInEitherOrder) {
   EXPECT_EQ(negative, (std::set<int>{-2, -1}));
   // The whole 32-bit range is a valid range too.
   for (int i = 0; i < 20; ++i) integer(INT_MIN, INT_MAX);
-  int out = 0;
-  EXPECT_TRUE(api<bool (*)(int, int, int*)>("MX_GetRandomNumInteger")(INT_MAX, INT_MAX, &out));
-  EXPECT_EQ(out, INT_MAX);
-  EXPECT_TRUE(api<bool (*)(int, int, int*)>("MX_GetRandomNumInteger")(1, 2, nullptr));
+  // The direct entry has the declared signature: the number is its result.
+  EXPECT_EQ(api<int (*)(int, int)>("MX_GetRandomNumInteger")(INT_MAX, INT_MAX), INT_MAX);
   EXPECT_EQ(error_code(), 0);
 }
 

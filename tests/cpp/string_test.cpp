@@ -15,7 +15,7 @@ constexpr int ERR_UNKNOWN = 1;
 
 class Text : public HostTest {
  protected:
-  using Check = bool (*)(const char*, const char*, bool*);
+  using Check = bool (*)(const char*, const char*);  // the declared signature: the answer is the result
   using Replace = bool (*)(const char*, const char*, const char*, char*, int);
 
   // The replace adapter as a script reaches it; the buffer starts as "untouched".
@@ -54,19 +54,15 @@ TEST_F(Text, ChecksFoldCaseByteWiseExceptThePerfectOne) {
   };
   for (const Case& c : cases) {
     const std::string what = std::string(c.function) + "(" + c.text + ", " + c.check + ")";
-    bool out = !c.expected;
-    EXPECT_TRUE(api<Check>(std::string("MX_") + c.function)(c.text, c.check, &out)) << what;
-    EXPECT_EQ(out, c.expected) << what;
+    EXPECT_EQ(api<Check>(std::string("MX_") + c.function)(c.text, c.check), c.expected) << what;
     EXPECT_EQ(call(c.function, c.text, c.check), c.expected ? 1 : 0) << what;
     EXPECT_EQ(error_code(), 0) << what;
   }
 }
 
 TEST_F(Text, NullTextsReadAsEmptyAndMissingOutputsAreSkipped) {
-  bool out = false;
-  EXPECT_TRUE(api<Check>("MX_CheckSameString")(nullptr, "", &out));
-  EXPECT_TRUE(out);
-  EXPECT_TRUE(api<Check>("MX_CheckIncludeString")("abc", nullptr, nullptr));
+  EXPECT_TRUE(api<Check>("MX_CheckSameString")(nullptr, ""));
+  EXPECT_TRUE(api<Check>("MX_CheckIncludeString")("abc", nullptr));
   char buffer[8] = "keep";
   EXPECT_TRUE(api<Replace>("MX_ReplaceSearchString")(nullptr, nullptr, nullptr, buffer, sizeof buffer));
   EXPECT_STREQ(buffer, "");

@@ -31,9 +31,7 @@ TEST_F(Tracks, IndexAdapterReturnsZeroForTheFirstTrackAndForAnInvalidOneOnlyTheC
   EXPECT_EQ(call("GetTrackItemIndex", project()->tracks[1]), 1);
   EXPECT_EQ(error_code(), 0);
   // The master track is valid but has no index among the numbered tracks.
-  int index = 7;
-  EXPECT_FALSE(api<bool (*)(MediaTrack*, int*)>("MX_GetTrackItemIndex")(project()->master, &index));
-  EXPECT_EQ(index, 0);
+  EXPECT_EQ(api<int (*)(MediaTrack*)>("MX_GetTrackItemIndex")(project()->master), 0);
   EXPECT_EQ(error_code(), ERR_INVALID_TRACK);
 }
 
@@ -89,12 +87,10 @@ TEST_F(Tracks, FailuresLeaveTheirCodeAndALaterSuccessClearsIt) {
   EXPECT_EQ(error_code(), ERR_GET_NAME_FAILED);
   EXPECT_STREQ(name, "untouched");
 
-  int count = 9;
-  EXPECT_FALSE(api<bool (*)(ReaProject*, int, int*)>("MX_GetTrackCountSelect")(nullptr, 2, &count));
-  EXPECT_EQ(count, 0);
+  auto count = api<int (*)(ReaProject*, int)>("MX_GetTrackCountSelect");
+  EXPECT_EQ(count(nullptr, 2), 0);
   EXPECT_EQ(error_code(), ERR_INVALID_ARGUMENT);
-  EXPECT_TRUE(api<bool (*)(ReaProject*, int, int*)>("MX_GetTrackCountSelect")(nullptr, 0, &count));
-  EXPECT_EQ(count, 1);
+  EXPECT_EQ(count(nullptr, 0), 1);
   EXPECT_EQ(error_code(), 0);
 }
 
@@ -167,26 +163,25 @@ TEST_F(Tracks, NameCopiesAreBoundedByTheCallersCapacity) {
 
 TEST_F(Tracks, BadPointersIndexesAndProjectsGiveCodesNotCrashes) {
   MediaTrack* t = add_track("A");
-  auto mute = api<bool (*)(MediaTrack*, bool*)>("MX_GetTrackItemMute");
-  bool out = true;
+  auto mute = api<bool (*)(MediaTrack*)>("MX_GetTrackItemMute");
+  api<void (*)(MediaTrack*, bool)>("MX_SetTrackItemMute")(t, true);
   for (MediaTrack* bad : {BOGUS_TRACK, static_cast<MediaTrack*>(nullptr),
                           reinterpret_cast<MediaTrack*>(project())}) {
-    EXPECT_FALSE(mute(bad, &out));
+    EXPECT_FALSE(mute(bad));
     EXPECT_EQ(error_code(), ERR_INVALID_TRACK);
-    EXPECT_TRUE(out) << "output written on failure";
   }
-  EXPECT_TRUE(mute(t, nullptr));  // no storage for the output
+  EXPECT_TRUE(mute(t));
+  EXPECT_EQ(error_code(), 0);
 
-  auto id_mute = api<bool (*)(ReaProject*, int, bool*)>("MX_GetTrackIdMute");
+  auto id_mute = api<bool (*)(ReaProject*, int)>("MX_GetTrackIdMute");
   for (int index : {-1, 1, 999, INT32_MIN, INT32_MAX}) {
-    EXPECT_FALSE(id_mute(nullptr, index, &out)) << index;
+    EXPECT_FALSE(id_mute(nullptr, index)) << index;
     EXPECT_EQ(error_code(), ERR_INVALID_TRACK);
   }
-  EXPECT_FALSE(id_mute(BOGUS_PROJECT, 0, &out));
+  EXPECT_FALSE(id_mute(BOGUS_PROJECT, 0));
   EXPECT_EQ(error_code(), ERR_INVALID_TRACK);
-  int count = 5;
-  EXPECT_FALSE(api<bool (*)(ReaProject*, int, int*)>("MX_GetTrackCountSelect")(BOGUS_PROJECT, 0, &count));
-  EXPECT_EQ(count, 0);
+  EXPECT_EQ(api<int (*)(ReaProject*, int)>("MX_GetTrackCountSelect")(BOGUS_PROJECT, 0), 0);
+  EXPECT_NE(error_code(), 0);
   EXPECT_FALSE(api<bool (*)(ReaProject*)>("MX_SetTrackAllMuteOFF")(BOGUS_PROJECT));
   EXPECT_NE(error_code(), 0);
   int index = 3;
@@ -195,7 +190,7 @@ TEST_F(Tracks, BadPointersIndexesAndProjectsGiveCodesNotCrashes) {
 
   // A deleted track is no longer valid.
   session().delete_track(t);
-  EXPECT_FALSE(mute(t, &out));
+  EXPECT_FALSE(mute(t));
   EXPECT_EQ(error_code(), ERR_INVALID_TRACK);
 }
 

@@ -18,10 +18,13 @@ def cobalt():
 
 
 @pytest.fixture(autouse=True)
-def session():
+def session(cobalt):
     """Every test starts from an empty session and must leave the host no dead or
-    mistyped object handed to it."""
+    mistyped object handed to it, and the plug-in no list, record or container that was
+    handed out and not released."""
     sim.reset()
     sim.violations()
+    pooled = cobalt.py_get_pooled_count()
     yield
     assert sim.violations() == []
+    assert cobalt.py_get_pooled_count() == pooled, "handed out and never released"

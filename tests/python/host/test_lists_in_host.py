@@ -11,7 +11,7 @@ import pytest
 
 import sim_python as sim
 from session_content import add_item, add_tracks, folder, items_of, tone
-from mixvale_cobalt import LIST_OUT, SIGNATURES, to_handle, to_pointer
+from mixvale_cobalt import LIST_OUT, SIGNATURES, GetErrorCode, to_handle, to_pointer
 from reaper_python import *  # noqa: F401,F403
 
 SENTINEL = 0x1234  # what the caller's handle variable held before a failing call
@@ -115,7 +115,7 @@ def test_track_lists_that_fail_hand_out_nothing(cobalt, tmp_path, name, args):
     RPR_DeleteTrack(to_handle(dead, "MediaTrack*"))
     ok, h = raw(cobalt, name, *args(dead, item))
     assert not ok and h == SENTINEL
-    assert RPR_GetErrorCode() != 0
+    assert GetErrorCode() != 0
     assert RPR_CountTracks(0) == 1 and len(items_of(track)) == 1
 
 
@@ -222,9 +222,10 @@ def test_peak_lists_of_no_item_hand_out_nothing(cobalt, tmp_path, name, args):
     (track,) = add_tracks("line")
     add_item(track, tone(tmp_path / "a.wav", 0.05))
     gone = add_item(track, tone(tmp_path / "b.wav", 0.05), 1.0)
+    gone_address = p(gone)  # the address the item had; its handle reads as null now
     RPR_DeleteTrackMediaItem(track, gone)
-    ok, h = raw(cobalt, name, *args(p(track), p(gone)))
-    assert not ok and h == SENTINEL and RPR_GetErrorCode() != 0
+    ok, h = raw(cobalt, name, *args(p(track), gone_address))
+    assert not ok and h == SENTINEL and GetErrorCode() != 0
     assert len(items_of(track)) == 1
 
 
@@ -293,10 +294,11 @@ def test_list_riding_of_items_that_are_gone_or_never_were(cobalt, tmp_path):
     (track,) = add_tracks("line")
     kept = add_item(track, tone(tmp_path / "a.wav", 1.0))
     gone = add_item(track, tone(tmp_path / "b.wav", 1.0), 2.0)
+    gone_address = p(gone)
     RPR_DeleteTrackMediaItem(track, gone)
-    for pointers in ([p(gone)], [0xDEADBEEF], [p(track)], [0]):
+    for pointers in ([gone_address], [0xDEADBEEF], [p(track)], [0]):
         assert cobalt.py_SetMediaItemListRIDEFORM(items_json(*pointers), 1) == 1, pointers
-        assert RPR_GetErrorCode() != 0
+        assert GetErrorCode() != 0
     assert RPR_CountTakeEnvelopes(RPR_GetActiveTake(kept)) == 0
 
 
@@ -423,11 +425,11 @@ def test_bilingual_insertion_of_folders_missing_empty_or_without_audio(cobalt, t
         result, buf = vox(cobalt, s, b, ["alice"])
         assert result == 0 and buf.value == b"[]", s
         assert RPR_CountTracks(0) == 0
-        assert RPR_GetErrorCode() == code
+        assert GetErrorCode() == code
     # A base folder that does not exist leaves every subject line unmatched.
     result, buf = vox(cobalt, subject, tmp_path / "none", ["alice"])
     assert result == 0 and len(unmatched(buf)) == 4
-    assert RPR_GetErrorCode() == ERR_NOT_DIRECTORY
+    assert GetErrorCode() == ERR_NOT_DIRECTORY
 
 
 def test_bilingual_insertion_of_lines_the_host_cannot_read(cobalt, tmp_path):
@@ -440,7 +442,7 @@ def test_bilingual_insertion_of_lines_the_host_cannot_read(cobalt, tmp_path):
     tone(base / "c_003.wav", 0.4)
     result, buf = vox(cobalt, subject, base, [], interval=0.5)
     assert result == 0 and buf.value == b"[]"
-    assert RPR_GetErrorCode() == ERR_FILE_OPEN
+    assert GetErrorCode() == ERR_FILE_OPEN
     names = track_names()
     base_track, unique_track = (RPR_GetTrack(0, names.index(n)) for n in ("base", "unique"))
     assert len(items_of(base_track)) == 2 and len(items_of(unique_track)) == 2
@@ -476,5 +478,7 @@ def test_module_rides_items_and_lays_out_a_job(cobalt, job, tmp_path):
     (track,) = add_tracks("line")
     item = add_item(track, tone(tmp_path / "a.wav", 1.0))
     assert cobalt.ride([item], 2) and RPR_CountTakes(item) == 2
+    address = p(item)
     RPR_DeleteTrackMediaItem(track, item)
-    assert not cobalt.ride([item], 2)
+    assert not cobalt.ride([item], 2)  # its handle reads as null
+    assert not cobalt.ride([address], 2)

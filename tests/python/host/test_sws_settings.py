@@ -4,7 +4,8 @@ host's lock on take envelopes and the dual-mono option, both off again after a r
 import math
 
 import sim_python as sim
-from reaper_python import RPR_CountTakes, RPR_GetActiveTake, RPR_GetErrorCode, RPR_MX_SetMediaItemRIDEFORM
+from mixvale_cobalt import GetErrorCode, MX_SetMediaItemRIDEFORM
+from reaper_python import RPR_CountTakes, RPR_GetActiveTake
 from session_content import add_item, add_tracks, tone
 from sws_python import NF_AnalyzeTakeLoudness2
 
@@ -30,12 +31,12 @@ def test_a_locked_take_envelope_fails_the_ride(tmp_path):
     (track,) = add_tracks("line")
     item = add_item(track, tone(tmp_path / "a.wav", 0.5))
     sim.lock_take_envelopes(True)
-    RPR_MX_SetMediaItemRIDEFORM(item, 1)
-    assert RPR_GetErrorCode() == ERR_SET_FAILED
+    MX_SetMediaItemRIDEFORM(item, 1)
+    assert GetErrorCode() == ERR_SET_FAILED
     assert RPR_CountTakes(item) == 1  # nothing rendered
     sim.reset()
     (track,) = add_tracks("line")
     item = add_item(track, tone(tmp_path / "b.wav", 0.5))
-    RPR_MX_SetMediaItemRIDEFORM(item, 1)
-    assert RPR_GetErrorCode() == 0
+    MX_SetMediaItemRIDEFORM(item, 1)
+    assert GetErrorCode() == 0
     assert RPR_CountTakes(item) == 2

@@ -1,0 +1,124 @@
+"""The host's own Python module, `reaper_python`, as the simulated host offers it.
+
+It holds the host's own functions only, each as RPR_<name>, calling the C function through
+ctypes the way the host's module does: every declared parameter is passed (outputs and
+sizes included), host objects travel as text handles "(Type*)0x" + 16 upper-case hex
+digits and are checked before they reach a function, and a call with an int*, double*,
+bool* or char* parameter answers a tuple of its result and every parameter. Functions
+that extensions register are reached through rpr_getfp, as their own modules do.
+"""
+
+import ctypes
+import inspect
+import re
+
+import _mxsim_host
+
+_HANDLE = re.compile(r"^\((\w+\*|HWND)\)0x([0-9A-F]+)$")
+_TEXT_ROOM = 4 << 20  # every char* parameter gets a buffer this large
+
+
+def rpr_getfp(name):
+    """The address of any function registered with the host, extensions' included; a
+    KeyError for a name it does not know."""
+    return _mxsim_host.getfp(name)
+
+
+_validate = ctypes.CFUNCTYPE(ctypes.c_byte, ctypes.c_uint64, ctypes.c_char_p)(rpr_getfp("ValidatePtr"))
+
+
+def rpr_packp(t, v):
+    """The address a handle names, when it is a handle of type t (any type for void*)
+    of a live object; 0 for anything else."""
+    match = _HANDLE.match(str(v))
+    if match and (match.group(1) == t or t == "void*"):
+        address = int(match.group(2), 16)
+        if address < 1 << 64 and _validate(address, t.encode("utf-8")):
+            return address
+    return 0
+
+
+def rpr_unpackp(t, v):
+    """The handle of an address, null included."""
+    v = v or 0
+    return "(%s)0x%08X%08X" % (t, (v >> 32) & 0xFFFFFFFF, v & 0xFFFFFFFF)
+
+
+def rpr_packsc(v):
+    return ctypes.c_char_p(str(v).encode("utf-8"))
+
+
+def rpr_packs(v):
+    return ctypes.create_string_buffer(str(v).encode("utf-8"), _TEXT_ROOM)
+
+
+def rpr_unpacks(v):
+    return v.value.decode("utf-8")
+
+
+# How each declared type crosses: (ctypes type of the C parameter, packer of the script's
+# value, reader of the new value for a tuple, or None when the value given is echoed).
+_SCALARS = {"int": ctypes.c_int, "bool": ctypes.c_byte, "double": ctypes.c_double}
+_REFERENCES = {"int*": ctypes.c_int, "bool*": ctypes.c_byte, "double*": ctypes.c_double}
+_TUPLE_TYPES = ("int*", "double*", "bool*", "char*")
+
+
+def _parameter(type_name):
+    if type_name in _SCALARS:
+        return _SCALARS[type_name], _SCALARS[type_name], None
+    if type_name in _REFERENCES:
+        ctype = _REFERENCES[type_name]
+        return ctypes.POINTER(ctype), ctype, lambda cell: cell.value
+    if type_name == "const char*":
+        return ctypes.c_char_p, rpr_packsc, None
+    if type_name == "char*":
+        return ctypes.c_char_p, rpr_packs, rpr_unpacks
+    if type_name == "const char**":
+        return (ctypes.POINTER(ctypes.c_char_p), lambda v: ctypes.c_char_p(),
+                lambda cell: None if cell.value is None else cell.value.decode("utf-8"))
+    return ctypes.c_uint64, lambda v: rpr_packp(type_name, v), None
+
+
+def _result(type_name):
+    if type_name == "void":
+        return None, lambda r: None
+    if type_name in _SCALARS:
+        return _SCALARS[type_name], lambda r: r
+    if type_name == "const char*":
+        return ctypes.c_char_p, lambda r: r.decode("utf-8")  # a null text cannot be decoded
+    return ctypes.c_uint64, lambda r: rpr_unpackp(type_name, r)
+
+
+def _declare(name, result, types, names, help_text, shown_name):
+    """A function calling `name` through rpr_getfp with the host's conventions."""
+    types = types.split(",") if types else []
+    names = names.split(",") if names else []
+    names += ["p%d" % i for i in range(len(names), len(types))]
+    params = [_parameter(t) for t in types]
+    restype, read_result = _result(result)
+    prototype = ctypes.CFUNCTYPE(restype, *[p[0] for p in params])
+    answers_tuple = any(t in _TUPLE_TYPES for t in types)
+    bound = {}
+
+    def call(*args):
+        if len(args) != len(params):
+            raise TypeError("%s() takes %d arguments (%d given)" % (shown_name, len(params), len(args)))
+        address = rpr_getfp(name)
+        function = bound.get(address) or bound.setdefault(address, prototype(address))
+        packed = [pack(value) for (_, pack, _), value in zip(params, args)]
+        r = read_result(function(*packed))
+        if not answers_tuple:
+            return r
+        given = [value if read is None else read(cell) for (_, _, read), value, cell in zip(params, args, packed)]
+        return tuple(given) if result == "void" else (r, *given)
+
+    call.__name__ = call.__qualname__ = shown_name
+    call.__doc__ = "%s %s(%s)\n%s" % (result, name, ", ".join("%s %s" % p for p in zip(types, names)), help_text)
+    call.__signature__ = inspect.Signature(
+        [inspect.Parameter(n, inspect.Parameter.POSITIONAL_ONLY) for n in names])
+    return call
+
+
+for _name, _result_type, _types, _names, _help in _mxsim_host.host_functions():
+    globals()["RPR_" + _name] = _declare(_name, _result_type, _types, _names, _help, "RPR_" + _name)
+del _name, _result_type, _types, _names, _help
