@@ -21,9 +21,9 @@
 
 #include "bench/host_timing.h"
 #include "object/mx_Peak.h"
-#include "simhost/host.h"
-#include "simhost/host_function.h"
-#include "simhost/source.h"
+#include "simhost/host/host.h"
+#include "simhost/host/host_function.h"
+#include "simhost/model/source.h"
 
 struct BR_Envelope;
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <type_traits>
 
-#include "simhost/host.h"
-#include "simhost/host_function.h"
+#include "simhost/host/host.h"
+#include "simhost/host/host_function.h"
 
 namespace mx_bench {
 

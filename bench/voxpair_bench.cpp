@@ -19,7 +19,7 @@
 #include "plugin/Bridge_IF.h"
 #include "plugin/host_api.h"
 #include "plugin/reaper_MIXVALE_COBALT.h"
-#include "simhost/host.h"
+#include "simhost/host/host.h"
 
 namespace fs = std::filesystem;
 

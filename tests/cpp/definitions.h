@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "simhost/host.h"
+#include "simhost/host/host.h"
 
 namespace mxtest {
 

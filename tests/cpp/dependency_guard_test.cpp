@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "harness.h"
-#include "simhost/dialogs.h"
+#include "simhost/functions/dialogs.h"
 
 namespace {
 

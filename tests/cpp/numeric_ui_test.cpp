@@ -12,7 +12,7 @@
 
 #include "definitions.h"
 #include "harness.h"
-#include "simhost/dialogs.h"
+#include "simhost/functions/dialogs.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "harness.h"
-#include "simhost/dialogs.h"
-#include "simhost/host_media.h"
-#include "simhost/source.h"
+#include "simhost/functions/dialogs.h"
+#include "simhost/host/host_media.h"
+#include "simhost/model/source.h"
 #include "tests/support/audio_fixture.h"
 
 namespace {

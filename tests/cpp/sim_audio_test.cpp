@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "harness.h"
-#include "simhost/host_media.h"
-#include "simhost/source.h"
+#include "simhost/host/host_media.h"
+#include "simhost/model/source.h"
 #include "tests/support/audio_fixture.h"
 
 namespace fs = std::filesystem;

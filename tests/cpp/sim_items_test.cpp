@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "harness.h"
-#include "simhost/source.h"
+#include "simhost/model/source.h"
 #include "tests/support/audio_fixture.h"
 
 namespace {

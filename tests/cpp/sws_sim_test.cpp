@@ -8,7 +8,7 @@
 
 #include "definitions.h"
 #include "harness.h"
-#include "simhost/source.h"
+#include "simhost/model/source.h"
 #include "tests/support/audio_fixture.h"
 
 struct BR_Envelope;

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "harness.h"
-#include "simhost/dialogs.h"
-#include "simhost/source.h"
+#include "simhost/functions/dialogs.h"
+#include "simhost/model/source.h"
 #include "tests/support/audio_fixture.h"
 #include "tests/support/unreadable.h"
 

@@ -8,7 +8,7 @@
 
 #include "exported.h"
 #include "harness.h"
-#include "simhost/source.h"
+#include "simhost/model/source.h"
 #include "tests/support/audio_fixture.h"
 
 // The exported function `Name` of namespace mx_api::<ns>, typed from the public header.

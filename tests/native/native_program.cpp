@@ -8,7 +8,7 @@
 
 #include <mixvale_cobalt/media_item.h>
 
-#include "simhost/host.h"
+#include "simhost/host/host.h"
 #include "tests/support/audio_fixture.h"
 
 extern "C" int ReaperPluginEntry(void* instance, sim::plugin_info* rec);

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "simhost/source.h"
+#include "simhost/model/source.h"
 
 namespace mxtest::audio {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "simhost/host.h"
+#include "simhost/host/host.h"
 
 namespace mxtest {
 

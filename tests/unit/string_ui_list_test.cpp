@@ -6,7 +6,7 @@
 #include "api/UI.h"
 #include "api/string.h"
 #include "native.h"
-#include "simhost/dialogs.h"
+#include "simhost/functions/dialogs.h"
 
 namespace {
 
