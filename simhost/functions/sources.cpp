@@ -143,11 +143,14 @@ AudioAccessor* CreateTakeAudioAccessor(MediaItem_Take* take) {
   accessor->take = t;
   AudioAccessor* handle = accessor.get();
   accessors()[handle] = std::move(accessor);
+  session().adopt(handle, "AudioAccessor*");
   return handle;
 }
 
 void DestroyAudioAccessor(AudioAccessor* accessor) {
-  if (accessor && live_accessor(accessor, __func__)) accessors().erase(accessor);
+  if (!accessor || !live_accessor(accessor, __func__)) return;
+  session().forget(accessor);
+  accessors().erase(accessor);
 }
 
 double GetAudioAccessorStartTime(AudioAccessor* accessor) {
