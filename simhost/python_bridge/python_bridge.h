@@ -20,6 +20,9 @@ bool install_builtins();
 // Prints the pending exception and its traceback, a SystemExit included, without the
 // exit PyErr_Print makes of one.
 void print_exception();
+// Sets dict[key] = value, taking over the reference to value; false when either failed.
+bool set_item(PyObject* dict, const char* key, PyObject* value);
+
 // For an exception that ended a script's body: the exit status Python gives it (a
 // SystemExit's code; 1, the exception printed, for any other).
 int exit_status();

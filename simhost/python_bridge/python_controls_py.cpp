@@ -47,6 +47,8 @@ namespace sim::python_controls {
 
 namespace {
 
+using python_bridge::set_item;
+
 PyObject* reset(PyObject*, PyObject*) {
   Host::get().reset_session();
   Py_RETURN_NONE;
@@ -152,13 +154,6 @@ ReaProject* project_arg(PyObject* given) {
   ReaProject* p = session_controls::project(named);
   if (!p) PyErr_SetString(PyExc_ValueError, session_controls::NOT_A_PROJECT);
   return p;
-}
-
-// Sets d[key] = value, taking over the reference; false when either failed.
-bool set_item(PyObject* d, const char* key, PyObject* value) {
-  const bool ok = value && PyDict_SetItemString(d, key, value) == 0;
-  Py_XDECREF(value);
-  return ok;
 }
 
 PyObject* undo_state(PyObject*, PyObject* args) {

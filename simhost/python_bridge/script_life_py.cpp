@@ -87,6 +87,12 @@ bool install_builtins() {
   return ok;
 }
 
+bool set_item(PyObject* dict, const char* key, PyObject* value) {
+  const bool ok = value && PyDict_SetItemString(dict, key, value) == 0;
+  Py_XDECREF(value);
+  return ok;
+}
+
 void print_exception() {
   PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
   PyErr_Fetch(&type, &value, &traceback);

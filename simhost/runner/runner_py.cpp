@@ -39,13 +39,6 @@ bool start(int argc, char** argv) {
   return true;
 }
 
-// Sets a value in a dict under `key`, taking over the reference; false when either failed.
-bool set_item(PyObject* dict, const char* key, PyObject* value) {
-  const bool ok = value && PyDict_SetItemString(dict, key, value) == 0;
-  Py_XDECREF(value);
-  return ok;
-}
-
 // Runs the script file as __main__, as `python3 script.py` does (its folder first on
 // the module path); answers the exit status of its body, `completed` when it ran to its
 // end (not stopped by an exception, sys.exit included).
@@ -63,8 +56,8 @@ int run_body(const char* script, bool& completed) {
   PyObject* main = PyImport_AddModule("__main__");  // borrowed
   PyObject* globals = main ? PyModule_GetDict(main) : nullptr;
   const bool ready = path && folder_text && PyList_Insert(path, 0, folder_text) == 0 && globals &&
-                     set_item(globals, "__file__", PyUnicode_DecodeFSDefault(script)) &&
-                     set_item(globals, "__cached__", Py_NewRef(Py_None));
+                     sim::python_bridge::set_item(globals, "__file__", PyUnicode_DecodeFSDefault(script)) &&
+                     sim::python_bridge::set_item(globals, "__cached__", Py_NewRef(Py_None));
   Py_XDECREF(folder_text);
   if (!ready) {
     std::fclose(file);

@@ -257,3 +257,18 @@ def test_unreadable_chunks_leave_the_item_and_are_reported(tmp_path):
         assert RPR_SetItemStateChunk(item, chunk, False) == 0, chunk
     assert RPR_GetItemStateChunk(item, "", 1048576, False)[2] == before
     assert len(sim.reports()) == 5
+
+
+def test_project_controls_as_a_script_reads_them_back():
+    proj = RPR_EnumProjects(-1, "", 512)[0]
+    sim.set_project_file("/tmp/Songs/Song.rpp", proj)
+    sim.set_time_offset(3600.0)
+    assert RPR_GetProjectName(0, "", 512)[1] == "Song.rpp"
+    assert RPR_EnumProjects(-1, "", 512)[2] == "/tmp/Songs/Song.rpp"
+    assert RPR_GetProjectTimeOffset(proj, False) == 3600.0
+    for project in (proj.lower(), "(MediaItem*)0x0000000000000001", 7, "(ReaProject*)0x0000000000000010"):
+        with pytest.raises(ValueError, match="not a live project"):
+            sim.undo_state(project)
+    with pytest.raises(ValueError, match="finite"):
+        sim.set_time_offset(float("nan"), 0)
+    assert RPR_GetProjectTimeOffset(0, False) == 3600.0
