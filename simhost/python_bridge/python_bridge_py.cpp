@@ -112,7 +112,8 @@ PyObject* getfp(PyObject*, PyObject* name) {
 }
 
 PyMethodDef host_methods[] = {
-    {"host_functions", host_functions, METH_NOARGS, "the host's own functions: (name, result, types, names, help)"},
+    {"host_functions", host_functions, METH_NOARGS,
+     "the host's own functions: (name, result, types, names, help, lent parameter, lent entry)"},
     {"sws_functions", sws_functions, METH_NOARGS, "the SWS extension's functions, declared alike"},
     {"getfp", getfp, METH_O, "the address registered under a function name; KeyError when none is"},
     {"lend", lend, METH_VARARGS, "lend(address, size): the buffer of doubles the next call may fill"},
