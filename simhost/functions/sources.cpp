@@ -143,11 +143,14 @@ AudioAccessor* CreateTakeAudioAccessor(MediaItem_Take* take) {
   accessor->take = t;
   AudioAccessor* handle = accessor.get();
   accessors()[handle] = std::move(accessor);
+  session().adopt(handle, "AudioAccessor*");
   return handle;
 }
 
 void DestroyAudioAccessor(AudioAccessor* accessor) {
-  if (accessor && live_accessor(accessor, __func__)) accessors().erase(accessor);
+  if (!accessor || !live_accessor(accessor, __func__)) return;
+  session().forget(accessor);
+  accessors().erase(accessor);
 }
 
 double GetAudioAccessorStartTime(AudioAccessor* accessor) {
@@ -199,23 +202,16 @@ SIM_HOST_FUNCTION(GetMediaSourceLength, "source,lengthIsQNOut");
 SIM_HOST_FUNCTION(PCM_Source_CreateFromFile, "filename");
 SIM_HOST_FUNCTION(PCM_Source_Destroy, "src");
 
-// A script hands a sample buffer over only as an array its bridge lends for the call
-// (Lua's reaper.array). When a script's buffer is anything else, or smaller than what the
-// call would write, nothing is written and the call answers 0; extensions call the
-// functions directly through the function lookup and size their own buffers.
+// The room a script's buffer needs: channels times samples, twice (maxima, minima) or
+// three times (and the spectral block) for peaks.
 size_t product(int a, int b) { return a > 0 && b > 0 ? static_cast<size_t>(a) * static_cast<size_t>(b) : 0; }
 size_t peaks_room(void** args) {
   return product(from_slot<int>(args[3]), from_slot<int>(args[4])) * (from_slot<int>(args[5]) == SPECTRAL_PEAKS ? 3 : 2);
 }
 size_t samples_room(void** args) { return product(from_slot<int>(args[2]), from_slot<int>(args[4])); }
 
-template <auto Fn, size_t (*Room)(void**), size_t BufferSlot>
-void* from_script(void** args, int n) {
-  if (!lent_room(static_cast<const double*>(args[BufferSlot]), Room(args))) return nullptr;
-  return host_signature<decltype(Fn)>::template adapter<Fn>(args, n);
-}
 #define SIM_HOST_BUFFER_FUNCTION(Name, names, room, slot) \
-  const auto sim_host_function_##Name = host_function_registrar::of<&Name>(#Name, names, &from_script<&Name, room, slot>)
+  const auto sim_host_function_##Name = host_function_registrar::lending<&Name, room, slot>(#Name, names)
 SIM_HOST_BUFFER_FUNCTION(GetMediaItemTake_Peaks,
                          "take,peakrate,starttime,numchannels,numsamplesperchannel,want_extra_type,buf", peaks_room, 6);
 SIM_HOST_FUNCTION(CreateTakeAudioAccessor, "take");

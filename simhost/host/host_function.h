@@ -54,6 +54,11 @@ struct HostFunction {
   long* calls;
   std::string apidef;  // return, types, names, help: each followed by one zero byte
   void* (*vararg)(void**, int);
+  // For a function that writes into a caller's buffer of doubles: that parameter, and the
+  // entry a script module calls, which writes only into a buffer lent for the call
+  // (lent_writer below). -1 and null for every other function.
+  int lent_parameter = -1;
+  void* lent_entry = nullptr;
 };
 
 // A host function as extensions call it: counted on the way in, so a test can see how
@@ -86,6 +91,32 @@ inline bool lent_room(const double* buffer, size_t needed) {
   const lent_buffer& lent = script_lent_buffer();
   return buffer && buffer == lent.data && needed <= lent.size;
 }
+
+// An argument as the script adapter's slot carries it: a double by address, a pointer as
+// is, an integer or bool as its value.
+template <class T>
+void* to_slot(T& value) {
+  if constexpr (std::is_same_v<T, double>) return &value;
+  else if constexpr (std::is_pointer_v<T>) return const_cast<void*>(reinterpret_cast<const void*>(value));
+  else return reinterpret_cast<void*>(static_cast<intptr_t>(value));
+}
+
+// A host function that fills a caller's buffer of doubles, as a script reaches it: a
+// script hands a buffer over only as one its bridge lends for the call (a Lua
+// reaper.array, the one double or the list a Python call passes). When the buffer is
+// anything else, or smaller than the call would fill (Room, from the argument slots),
+// nothing is written and the call answers 0. Extensions call the function itself
+// through the lookup and size their own buffers.
+template <auto Fn, size_t (*Room)(void**), size_t Slot, class Signature = decltype(Fn)>
+struct lent_writer;
+template <auto Fn, size_t (*Room)(void**), size_t Slot, class R, class... A>
+struct lent_writer<Fn, Room, Slot, R (*)(A...)> {
+  static R call(A... a) {
+    void* slots[] = {to_slot(a)...};
+    if (!lent_room(static_cast<const double*>(slots[Slot]), Room(slots))) return R();
+    return Fn(a...);
+  }
+};
 
 // Double results travel through the pointer-sized adapter result bit for bit.
 inline void* double_bits(double value) {
@@ -144,16 +175,29 @@ struct host_signature<R (*)(A...)> {
 };
 
 struct host_function_registrar {
-  // `vararg` null: the script adapter derived from the signature.
   template <auto Fn>
-  static host_function_registrar of(const char* name, const char* names, void* (*vararg)(void**, int) = nullptr) {
-    using signature = host_signature<decltype(Fn)>;
-    return host_function_registrar({name, reinterpret_cast<void*>(Fn), reinterpret_cast<void*>(&counted<Fn>::call),
-                                    &counted<Fn>::calls, signature::apidef(names, ""),
-                                    vararg ? vararg : &signature::template adapter<Fn>});
+  static host_function_registrar of(const char* name, const char* names) {
+    return host_function_registrar(row<Fn>(name, names));
+  }
+  // A function filling a caller's buffer of doubles at parameter `Slot`: scripts reach it
+  // through lent_writer.
+  template <auto Fn, size_t (*Room)(void**), size_t Slot>
+  static host_function_registrar lending(const char* name, const char* names) {
+    using guard = lent_writer<Fn, Room, Slot>;
+    HostFunction f = row<Fn>(name, names);
+    f.vararg = &host_signature<decltype(Fn)>::template adapter<&guard::call>;
+    f.lent_parameter = static_cast<int>(Slot);
+    f.lent_entry = reinterpret_cast<void*>(&guard::call);
+    return host_function_registrar(std::move(f));
   }
 
  private:
+  template <auto Fn>
+  static HostFunction row(const char* name, const char* names) {
+    using signature = host_signature<decltype(Fn)>;
+    return {name, reinterpret_cast<void*>(Fn), reinterpret_cast<void*>(&counted<Fn>::call), &counted<Fn>::calls,
+            signature::apidef(names, ""), &signature::template adapter<Fn>};
+  }
   explicit host_function_registrar(HostFunction f) { host_function_table().push_back(std::move(f)); }
 };
 

@@ -38,10 +38,6 @@ void push_texts(lua_State* L, const std::vector<std::string>& texts);
 
 void install(lua_State* L);
 
-// After the script's main body (`ok` false when it raised): runs what it deferred, then
-// its atexit functions; false when the body or a deferred call raised. The runner calls
-// it before closing the state.
-bool finish(lua_State* L, bool ok);
 // The script file get_action_context names.
 void set_script_path(const std::string& path);
 

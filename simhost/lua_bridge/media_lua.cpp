@@ -10,16 +10,18 @@
 #include <lua.hpp>
 
 #include <cmath>
+#include <string>
 
 #include "simhost/host/host.h"
+#include "simhost/host/session_controls.h"
 #include "simhost/lua_bridge/lua_bridge.h"
 
 namespace sim {
 namespace {
 
 ReaProject* project_arg(lua_State* L, int index) {
-  ReaProject* p = Host::get().session().resolve(static_cast<ReaProject*>(lua_touserdata(L, index)));
-  if (!p) luaL_error(L, "not a live project");
+  ReaProject* p = session_controls::project(static_cast<ReaProject*>(lua_touserdata(L, index)));
+  if (!p) luaL_error(L, session_controls::NOT_A_PROJECT);
   return p;
 }
 
@@ -49,17 +51,16 @@ int set_current_track(lua_State* L) {
   return 0;
 }
 
+int refused(lua_State* L, const std::string& why) { return why.empty() ? 0 : luaL_error(L, "%s", why.c_str()); }
+
 int set_time_offset(lua_State* L) {
   const double offset = luaL_checknumber(L, 1);
-  if (!std::isfinite(offset)) return luaL_error(L, "a time offset must be finite");
-  project_arg(L, 2)->time_offset = offset;
-  return 0;
+  return refused(L, session_controls::set_time_offset(static_cast<ReaProject*>(lua_touserdata(L, 2)), offset));
 }
 
 int set_project_file(lua_State* L) {
   const char* path = luaL_checkstring(L, 1);
-  project_arg(L, 2)->file_path = path;
-  return 0;
+  return refused(L, session_controls::set_project_file(static_cast<ReaProject*>(lua_touserdata(L, 2)), path));
 }
 
 const lua_bridge::control_registrar controls[] = {

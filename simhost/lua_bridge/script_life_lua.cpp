@@ -108,11 +108,5 @@ const control_registrar controls[] = {{"run_deferred", run_deferred}, {"end_scri
 
 void set_script_path(const std::string& path) { script_path() = path; }
 
-bool finish(lua_State*, bool ok) {
-  const bool failed = ok && script_life::run_deferred() == script_life::outcome::failed;
-  script_life::end();
-  script_life::clear();  // what an exit function deferred dies with the script
-  return ok && !failed;
-}
 
 }  // namespace sim::lua_bridge

@@ -7,6 +7,7 @@
 #include <lua.hpp>
 
 #include "simhost/host/host.h"
+#include "simhost/host/session_controls.h"
 #include "simhost/lua_bridge/lua_bridge.h"
 
 namespace sim {
@@ -18,8 +19,8 @@ void field(lua_State* L, const char* name, lua_Integer value) {
 }
 
 int undo_state(lua_State* L) {
-  ReaProject* p = Host::get().session().resolve(static_cast<ReaProject*>(lua_touserdata(L, 1)));
-  if (!p) return luaL_error(L, "not a live project");
+  ReaProject* p = session_controls::project(static_cast<ReaProject*>(lua_touserdata(L, 1)));
+  if (!p) return luaL_error(L, session_controls::NOT_A_PROJECT);
   lua_newtable(L);
   field(L, "open", p->undo_blocks_open);
   lua_createtable(L, static_cast<int>(p->undo_points.size()), 0);
@@ -35,11 +36,8 @@ int undo_state(lua_State* L) {
 }
 
 int screen(lua_State* L) {
-  const Session& s = Host::get().session();
   lua_newtable(L);
-  field(L, "hold", s.refresh_hold);
-  field(L, "arrange", s.update_arrange_count);
-  field(L, "timeline", s.update_timeline_count);
+  for (const auto& [name, value] : session_controls::screen()) field(L, name, value);
   return 1;
 }
 

@@ -242,6 +242,10 @@ class Session {
   // Sources are registered live while some take or caller owns them.
   void adopt_source(PCM_source* source);
   void forget_source(PCM_source* source);
+  // Objects a host area keeps outside the session (audio accessors) are registered live
+  // here too, so that ValidatePtr knows them; `type` is a literal.
+  void adopt(const void* object, const char* type) { live_[object] = type; }
+  void forget(const void* object) { kill(object); }
 
   bool is_live(const void* object, const char* type) const;
 

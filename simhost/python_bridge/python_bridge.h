@@ -13,6 +13,20 @@ namespace sim::python_bridge {
 // extensions are loaded.
 void register_modules(bool with_sws);
 
+// Adds the embedding's own built-ins (RPR_defer, RPR_runloop, RPR_atexit) to the running
+// interpreter (script_life_py.cpp); false, the reason printed, when it could not.
+bool install_builtins();
+
+// Prints the pending exception and its traceback, a SystemExit included, without the
+// exit PyErr_Print makes of one.
+void print_exception();
+// Sets dict[key] = value, taking over the reference to value; false when either failed.
+bool set_item(PyObject* dict, const char* key, PyObject* value);
+
+// For an exception that ended a script's body: the exit status Python gives it (a
+// SystemExit's code; 1, the exception printed, for any other).
+int exit_status();
+
 }  // namespace sim::python_bridge
 
 namespace sim::python_controls {

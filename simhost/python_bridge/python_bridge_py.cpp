@@ -32,9 +32,12 @@ const char* source_of(const char* name) {
 }
 
 // A function as the script modules declare it: name, result type, parameter types,
-// parameter names, help.
+// parameter names, help, and for one that fills a caller's buffer of doubles, that
+// parameter and the entry that writes only into a lent buffer (-1 and 0 otherwise).
 struct Declared {
   std::string name, result, types, names, help;
+  int lent_parameter = -1;
+  uintptr_t lent_entry = 0;
 };
 
 Declared declared(const std::string& name, const char* apidef) {
@@ -60,8 +63,8 @@ bool from_sws(const ScriptFunction& f) {
 PyObject* declarations(const std::vector<Declared>& list) {
   PyObject* out = PyList_New(0);
   for (const Declared& d : list) {
-    PyObject* row = Py_BuildValue("(sssss)", d.name.c_str(), d.result.c_str(), d.types.c_str(), d.names.c_str(),
-                                  d.help.c_str());
+    PyObject* row = Py_BuildValue("(sssssiK)", d.name.c_str(), d.result.c_str(), d.types.c_str(), d.names.c_str(),
+                                  d.help.c_str(), d.lent_parameter, static_cast<unsigned long long>(d.lent_entry));
     if (!row || PyList_Append(out, row) < 0) {
       Py_XDECREF(row);
       Py_DECREF(out);
@@ -74,9 +77,24 @@ PyObject* declarations(const std::vector<Declared>& list) {
 
 PyObject* host_functions(PyObject*, PyObject*) {
   std::vector<Declared> list;
-  for (const HostFunction& f : host_function_table())
-    if (f.name != "plugin_register") list.push_back(declared(f.name, f.apidef.data()));
+  for (const HostFunction& f : host_function_table()) {
+    if (f.name == "plugin_register") continue;
+    list.push_back(declared(f.name, f.apidef.data()));
+    list.back().lent_parameter = f.lent_parameter;
+    list.back().lent_entry = reinterpret_cast<uintptr_t>(f.lent_entry);
+  }
   return declarations(list);
+}
+
+// Lends the host a script's buffer of `size` doubles at `address` for the next call;
+// lend(0, 0) takes it back.
+PyObject* lend(PyObject*, PyObject* args) {
+  unsigned long long address = 0;
+  Py_ssize_t size = 0;
+  if (!PyArg_ParseTuple(args, "Kn:lend", &address, &size)) return nullptr;
+  script_lent_buffer() = {reinterpret_cast<const double*>(static_cast<uintptr_t>(address)),
+                          address && size > 0 ? static_cast<size_t>(size) : 0};
+  Py_RETURN_NONE;
 }
 
 PyObject* sws_functions(PyObject*, PyObject*) { return declarations(sws_declared()); }
@@ -94,9 +112,11 @@ PyObject* getfp(PyObject*, PyObject* name) {
 }
 
 PyMethodDef host_methods[] = {
-    {"host_functions", host_functions, METH_NOARGS, "the host's own functions: (name, result, types, names, help)"},
+    {"host_functions", host_functions, METH_NOARGS,
+     "the host's own functions: (name, result, types, names, help, lent parameter, lent entry)"},
     {"sws_functions", sws_functions, METH_NOARGS, "the SWS extension's functions, declared alike"},
     {"getfp", getfp, METH_O, "the address registered under a function name; KeyError when none is"},
+    {"lend", lend, METH_VARARGS, "lend(address, size): the buffer of doubles the next call may fill"},
     {nullptr, nullptr, 0, nullptr},
 };
 PyModuleDef host_def = {PyModuleDef_HEAD_INIT, "_mxsim_host", "The simulated host's side of its script modules.",

@@ -15,6 +15,18 @@
 //   lock_take_envelopes(on)          the host's envelope lock, take envelopes included
 //   sws_dual_mono(on)                the extension's dual mono mode for mono takes
 //                                    (both off, and off again after reset())
+//   undo_state([project])            {"open": blocks still open, "points": [{"name": ...,
+//                                    "flags": ...}, ...]}
+//   screen()                         {"hold": PreventUIRefresh count, "arrange": UpdateArrange
+//                                    calls, "timeline": UpdateTimeline calls}
+//   reports()                        what the host reported since the last call (unmodelled
+//                                    actions, unreadable state chunks ...), as texts
+//   run_deferred([cycles])           runs the idle loop until nothing is deferred (True) or
+//                                    the cycles ran out or deferred code raised (False)
+//   end_script()                     the script's life ends here: its exit code runs
+//   set_time_offset(seconds[, project])  the project's start-time offset
+//   set_project_file(path[, project])    the file the project was saved as
+// A project is its handle text, "(ReaProject*)0x...", or 0 / None for the active one.
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 #include <sndfile.h>
@@ -26,12 +38,16 @@
 
 #include "simhost/functions/dialogs.h"
 #include "simhost/host/host.h"
-#include "simhost/python_bridge/python_bridge.h"
+#include "simhost/host/session_controls.h"
 #include "simhost/model/source.h"
+#include "simhost/python_bridge/python_bridge.h"
+#include "simhost/runner/script_life.h"
 
 namespace sim::python_controls {
 
 namespace {
+
+using python_bridge::set_item;
 
 PyObject* reset(PyObject*, PyObject*) {
   Host::get().reset_session();
@@ -101,8 +117,7 @@ PyObject* answer_message_box(PyObject*, PyObject* args) {
   Py_RETURN_NONE;
 }
 
-PyObject* violations(PyObject*, PyObject*) {
-  const auto list = Host::get().take_violations();
+PyObject* texts(const std::vector<std::string>& list) {
   PyObject* out = PyList_New(static_cast<Py_ssize_t>(list.size()));
   if (!out) return nullptr;
   for (size_t i = 0; i < list.size(); ++i) {
@@ -114,6 +129,91 @@ PyObject* violations(PyObject*, PyObject*) {
     PyList_SET_ITEM(out, static_cast<Py_ssize_t>(i), text);
   }
   return out;
+}
+
+PyObject* violations(PyObject*, PyObject*) { return texts(Host::get().take_violations()); }
+PyObject* reports(PyObject*, PyObject*) { return texts(Host::get().take_reports()); }
+
+// The live project a control names: its handle text, or 0 / None for the active one;
+// null with a ValueError otherwise.
+ReaProject* project_arg(PyObject* given) {
+  ReaProject* named = nullptr;
+  if (given && given != Py_None && !(PyLong_Check(given) && PyLong_AsLong(given) == 0)) {
+    static const char prefix[] = "(ReaProject*)0x";
+    const char* text = PyUnicode_Check(given) ? PyUnicode_AsUTF8(given) : nullptr;
+    PyErr_Clear();
+    const bool form = text && std::strncmp(text, prefix, sizeof prefix - 1) == 0 && text[sizeof prefix - 1] &&
+                      std::all_of(text + sizeof prefix - 1, text + std::strlen(text),
+                                  [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F'); });
+    if (!form || std::strlen(text + sizeof prefix - 1) > 16) {
+      PyErr_SetString(PyExc_ValueError, session_controls::NOT_A_PROJECT);
+      return nullptr;
+    }
+    named = reinterpret_cast<ReaProject*>(static_cast<uintptr_t>(std::stoull(text + sizeof prefix - 1, nullptr, 16)));
+  }
+  ReaProject* p = session_controls::project(named);
+  if (!p) PyErr_SetString(PyExc_ValueError, session_controls::NOT_A_PROJECT);
+  return p;
+}
+
+PyObject* undo_state(PyObject*, PyObject* args) {
+  PyObject* given = nullptr;
+  if (!PyArg_ParseTuple(args, "|O:undo_state", &given)) return nullptr;
+  ReaProject* p = project_arg(given);
+  if (!p) return nullptr;
+  PyObject* points = PyList_New(0);
+  bool ok = points != nullptr;
+  for (size_t i = 0; ok && i < p->undo_points.size(); ++i) {
+    PyObject* point = Py_BuildValue("{s:s,s:i}", "name", p->undo_points[i].name.c_str(), "flags", p->undo_points[i].flags);
+    ok = point && PyList_Append(points, point) == 0;
+    Py_XDECREF(point);
+  }
+  PyObject* state = ok ? PyDict_New() : nullptr;
+  if (state && set_item(state, "open", PyLong_FromLong(p->undo_blocks_open)) && set_item(state, "points", points))
+    return state;
+  if (!state) Py_XDECREF(points);
+  Py_XDECREF(state);
+  return nullptr;
+}
+
+PyObject* screen(PyObject*, PyObject*) {
+  PyObject* out = PyDict_New();
+  for (const auto& [name, value] : session_controls::screen())
+    if (out && !set_item(out, name, PyLong_FromLong(value))) Py_CLEAR(out);
+  return out;
+}
+
+PyObject* run_deferred(PyObject*, PyObject* args) {
+  int cycles = script_life::MAX_CYCLES;
+  if (!PyArg_ParseTuple(args, "|i:run_deferred", &cycles)) return nullptr;
+  return PyBool_FromLong(script_life::run_deferred(cycles) == script_life::outcome::finished);
+}
+
+PyObject* end_script(PyObject*, PyObject*) {
+  script_life::end();
+  Py_RETURN_NONE;
+}
+
+PyObject* refused(const std::string& why) {
+  if (why.empty()) Py_RETURN_NONE;
+  PyErr_SetString(PyExc_ValueError, why.c_str());
+  return nullptr;
+}
+
+PyObject* set_time_offset(PyObject*, PyObject* args) {
+  double seconds = 0;
+  PyObject* given = nullptr;
+  if (!PyArg_ParseTuple(args, "d|O:set_time_offset", &seconds, &given)) return nullptr;
+  ReaProject* p = project_arg(given);
+  return p ? refused(session_controls::set_time_offset(p, seconds)) : nullptr;
+}
+
+PyObject* set_project_file(PyObject*, PyObject* args) {
+  const char* path = nullptr;
+  PyObject* given = nullptr;
+  if (!PyArg_ParseTuple(args, "s|O:set_project_file", &path, &given)) return nullptr;
+  ReaProject* p = project_arg(given);
+  return p ? refused(session_controls::set_project_file(p, path)) : nullptr;
 }
 
 PyObject* remove_sws(PyObject*, PyObject*) {
@@ -146,6 +246,13 @@ PyMethodDef methods[] = {
     {"restore_sws", restore_sws, METH_NOARGS, "put back what was withdrawn"},
     {"lock_take_envelopes", switch_setting<&Host::lock_take_envelopes>, METH_O, "the host's envelope lock on take envelopes"},
     {"sws_dual_mono", switch_setting<&Host::sws_dual_mono>, METH_O, "dual mono mode for mono takes"},
+    {"undo_state", undo_state, METH_VARARGS, "undo_state([project]): {open, points: [{name, flags}]}"},
+    {"screen", screen, METH_NOARGS, "{hold, arrange, timeline}: the refresh hold and the redraws asked for"},
+    {"reports", reports, METH_NOARGS, "what the host reported since the last call"},
+    {"run_deferred", run_deferred, METH_VARARGS, "run_deferred([cycles]): run the idle loop; True when it emptied"},
+    {"end_script", end_script, METH_NOARGS, "the script ends here; its exit code runs"},
+    {"set_time_offset", set_time_offset, METH_VARARGS, "set_time_offset(seconds[, project])"},
+    {"set_project_file", set_project_file, METH_VARARGS, "set_project_file(path[, project])"},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -57,7 +57,8 @@ def rpr_unpacks(v):
 
 
 # How each declared type crosses: (ctypes type of the C parameter, packer of the script's
-# value, reader of the new value for a tuple, or None when the value given is echoed).
+# value, reader of the new value for a tuple from the packed cell and the value given, or
+# None when the value given is echoed).
 _SCALARS = {"int": ctypes.c_int, "bool": ctypes.c_byte, "double": ctypes.c_double}
 _REFERENCES = {"int*": ctypes.c_int, "bool*": ctypes.c_byte, "double*": ctypes.c_double}
 _TUPLE_TYPES = ("int*", "double*", "bool*", "char*")
@@ -68,15 +69,37 @@ def _parameter(type_name):
         return _SCALARS[type_name], _SCALARS[type_name], None
     if type_name in _REFERENCES:
         ctype = _REFERENCES[type_name]
-        return ctypes.POINTER(ctype), ctype, lambda cell: cell.value
+        return ctypes.POINTER(ctype), ctype, lambda cell, given: cell.value
     if type_name == "const char*":
         return ctypes.c_char_p, rpr_packsc, None
     if type_name == "char*":
-        return ctypes.c_char_p, rpr_packs, rpr_unpacks
+        return ctypes.c_char_p, rpr_packs, lambda cell, given: rpr_unpacks(cell)
     if type_name == "const char**":
         return (ctypes.POINTER(ctypes.c_char_p), lambda v: ctypes.c_char_p(),
-                lambda cell: None if cell.value is None else cell.value.decode("utf-8"))
-    return ctypes.c_uint64, lambda v: rpr_packp(type_name, v), None
+                lambda cell, given: None if cell.value is None else cell.value.decode("utf-8"))
+    # A handle names its object's type without qualifiers: a const GUID* takes "(GUID*)0x...".
+    handle_type = type_name[len("const "):] if type_name.startswith("const ") else type_name
+    return ctypes.c_uint64, lambda v: rpr_packp(handle_type, v), None
+
+
+def _buffer_size(v):
+    """The size a script gives for a char* buffer, passed on as given up to the room the
+    buffer has: the host's module would let the host write past its buffer for a larger
+    one, which the simulated host does not let happen."""
+    return ctypes.c_int(_TEXT_ROOM if isinstance(v, int) and v > _TEXT_ROOM else v)
+
+
+def _sample_list(values):
+    return (ctypes.c_double * len(values))(*values)
+
+
+def _read_sample_list(cell, given):
+    """The samples written, in the list given (when it is one) and as the result."""
+    values = list(cell)
+    if isinstance(given, list):
+        given[:] = values
+        return given
+    return values
 
 
 def _result(type_name):
@@ -89,12 +112,23 @@ def _result(type_name):
     return ctypes.c_uint64, lambda r: rpr_unpackp(type_name, r)
 
 
-def _declare(name, result, types, names, help_text, shown_name):
-    """A function calling `name` through rpr_getfp with the host's conventions."""
+def _declare(name, result, types, names, help_text, shown_name, lent_parameter=-1, lent_entry=0):
+    """A function calling `name` through rpr_getfp with the host's conventions.
+
+    A function filling a caller's buffer of doubles (lent_parameter >= 0) gets there the
+    one double every double* parameter gets, whose new value it returns; only
+    GetAudioAccessorSamples takes a list of numbers there and returns the list filled.
+    The buffer is lent to the host for the call, and the call goes through lent_entry,
+    which fills nothing larger than what was lent."""
     types = types.split(",") if types else []
     names = names.split(",") if names else []
     names += ["p%d" % i for i in range(len(names), len(types))]
     params = [_parameter(t) for t in types]
+    for i in range(1, len(types)):
+        if types[i] == "int" and names[i].endswith("_sz") and types[i - 1] == "char*":
+            params[i] = (ctypes.c_int, _buffer_size, None)
+    if lent_parameter >= 0 and name == "GetAudioAccessorSamples":
+        params[lent_parameter] = (ctypes.POINTER(ctypes.c_double), _sample_list, _read_sample_list)
     restype, read_result = _result(result)
     prototype = ctypes.CFUNCTYPE(restype, *[p[0] for p in params])
     answers_tuple = any(t in _TUPLE_TYPES for t in types)
@@ -103,13 +137,21 @@ def _declare(name, result, types, names, help_text, shown_name):
     def call(*args):
         if len(args) != len(params):
             raise TypeError("%s() takes %d arguments (%d given)" % (shown_name, len(params), len(args)))
-        address = rpr_getfp(name)
+        address = lent_entry or rpr_getfp(name)
         function = bound.get(address) or bound.setdefault(address, prototype(address))
         packed = [pack(value) for (_, pack, _), value in zip(params, args)]
-        r = read_result(function(*packed))
+        if lent_parameter < 0:
+            r = read_result(function(*packed))
+        else:
+            buffer = packed[lent_parameter]
+            _mxsim_host.lend(ctypes.addressof(buffer), ctypes.sizeof(buffer) // ctypes.sizeof(ctypes.c_double))
+            try:
+                r = read_result(function(*packed))
+            finally:
+                _mxsim_host.lend(0, 0)
         if not answers_tuple:
             return r
-        given = [value if read is None else read(cell) for (_, _, read), value, cell in zip(params, args, packed)]
+        given = [value if read is None else read(cell, value) for (_, _, read), value, cell in zip(params, args, packed)]
         return tuple(given) if result == "void" else (r, *given)
 
     call.__name__ = call.__qualname__ = shown_name
@@ -119,6 +161,6 @@ def _declare(name, result, types, names, help_text, shown_name):
     return call
 
 
-for _name, _result_type, _types, _names, _help in _mxsim_host.host_functions():
-    globals()["RPR_" + _name] = _declare(_name, _result_type, _types, _names, _help, "RPR_" + _name)
-del _name, _result_type, _types, _names, _help
+for _name, _result_type, _types, _names, _help, _lent, _entry in _mxsim_host.host_functions():
+    globals()["RPR_" + _name] = _declare(_name, _result_type, _types, _names, _help, "RPR_" + _name, _lent, _entry)
+del _name, _result_type, _types, _names, _help, _lent, _entry

@@ -6,6 +6,6 @@ host's conventions."""
 from reaper_python import _declare
 import _mxsim_host
 
-for _name, _result_type, _types, _names, _help in _mxsim_host.sws_functions():
-    globals()[_name] = _declare(_name, _result_type, _types, _names, _help, _name)
-del _name, _result_type, _types, _names, _help
+for _name, _result_type, _types, _names, _help, _lent, _entry in _mxsim_host.sws_functions():
+    globals()[_name] = _declare(_name, _result_type, _types, _names, _help, _name, _lent, _entry)
+del _name, _result_type, _types, _names, _help, _lent, _entry

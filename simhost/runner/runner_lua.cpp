@@ -12,6 +12,7 @@
 
 #include "simhost/host/host.h"
 #include "simhost/lua_bridge/lua_bridge.h"
+#include "simhost/runner/script_life.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ int run(const sim::ScriptRun& run) {
   }
   lua_settop(L, 0);
   // The host keeps the script alive while it defers, then runs its atexit functions.
-  if (!sim::lua_bridge::finish(L, status == 0)) status = 1;
+  if (!sim::script_life::finish(status == 0)) status = 1;
   lua_close(L);
   return status;
 }

@@ -61,4 +61,11 @@ void clear() {
   queue().exits.clear();
 }
 
+bool finish(bool body_ok) {
+  const bool failed = body_ok && run_deferred() == outcome::failed;
+  end();
+  clear();
+  return body_ok && !failed;
+}
+
 }  // namespace sim::script_life

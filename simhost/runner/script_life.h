@@ -35,4 +35,10 @@ void end();
 // Forgets everything (a bridge shutting its interpreter down without running them).
 void clear();
 
+// The script's life after its main body, as the runners run it: when the body ended
+// normally (`body_ok`), the idle loop until nothing is deferred; then the exit functions,
+// and whatever those deferred is dropped with the script. False when the body or a
+// deferred call failed: the runner's exit status is then 1.
+bool finish(bool body_ok);
+
 }  // namespace sim::script_life
