@@ -1,8 +1,8 @@
 // The list functions Python scripts call by name: each runs the operation on a local
 // list and hands the result out as the handle of a pooled array, record list or column
-// table, or as JSON text in the caller's buffer. A null out-parameter gets nothing (and nothing is
-// pooled for it, so no handle is left that nobody can release); nothing is thrown into
-// the script's foreign call.
+// table, or as JSON text in the caller's buffer. A null out-parameter gets nothing (and
+// nothing is pooled for it, so no handle is left that nobody can release); nothing is
+// thrown into the script's foreign call.
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -127,7 +127,7 @@ MX_EXPORT bool py_GetTrackItemChildList(MediaTrack* track, void** list, int* cou
   int ignored = 0;
   int& counted = count ? *count : ignored;
   return hand_out_on_success<tracks>(list,
-                                          [&](auto& out) { return track::GetTrackItemChildList(track, out, counted); });
+                                     [&](auto& out) { return track::GetTrackItemChildList(track, out, counted); });
 }
 
 MX_EXPORT bool py_GetTrackIdChildList(ReaProject* proj, int trackID, void** list, int* count) noexcept {
@@ -146,8 +146,7 @@ MX_EXPORT bool py_GetSelectedTrackIdChildList(ReaProject* proj, int selectTrackI
 }
 
 MX_EXPORT bool py_GetTrackDepthList(ReaProject* proj, void** list) noexcept {
-  return hand_out_on_success<track_details>(list,
-                                                     [&](auto& out) { return track::GetTrackDepthList(proj, out); });
+  return hand_out_on_success<track_details>(list, [&](auto& out) { return track::GetTrackDepthList(proj, out); });
 }
 
 MX_EXPORT bool py_GetSamePerfectTrackNameList(ReaProject* proj, const char* checkName, void** list) noexcept {
@@ -183,13 +182,11 @@ MX_EXPORT bool py_GetUserInputList(const char* title, int inputNum, const char* 
 }
 
 MX_EXPORT bool py_GetMediaItemPeakList(MediaItem* item, void** list) noexcept {
-  return hand_out_on_success<peaks>(list,
-                                                 [&](auto& out) { return mediaItem::GetMediaItemPeakList(item, out); });
+  return hand_out_on_success<peaks>(list, [&](auto& out) { return mediaItem::GetMediaItemPeakList(item, out); });
 }
 
 MX_EXPORT bool py_GetMediaIdPeakList(ReaProject* proj, int itemID, void** list) noexcept {
-  return hand_out_on_success<peaks>(
-      list, [&](auto& out) { return mediaItem::GetMediaIdPeakList(proj, itemID, out); });
+  return hand_out_on_success<peaks>(list, [&](auto& out) { return mediaItem::GetMediaIdPeakList(proj, itemID, out); });
 }
 
 MX_EXPORT bool py_GetSelectedMediaIdPeakList(ReaProject* proj, int selectItemID, void** list) noexcept {
