@@ -86,7 +86,7 @@ SIGNATURES = {
     # --- Filling value maps: store under a key, replacing value and type ------------------
     **_setters("py_set_map_{kind}", [H, _text, None], "(map, key, value) stores a {kind} under the key"),
     # --- Size -------------------------------------------------------------------------
-    "py_get_obj_size": (_int, [H], "(handle) elements of an array or list, entries of a map, present fields of a record"),
+    "py_get_obj_size": (_int, [H], "(handle) elements of an array or list, records of columns, entries of a map, present fields of a record"),
     # --- Reading value arrays by index ---------------------------------------------------
     **_getters("py_get_{kind}_inarray", [H, _int],
                "(array, index) the {kind} element; for a record list and ptr, the record handle; default when absent"),
@@ -101,7 +101,7 @@ SIGNATURES = {
     **_getters("py_get_{kind}_inmxobj", [H, _text], "(record, key) the {kind} field; default for another type or no record"),
     "py_get_string_inmxobj": (None, [H, _text, _text], "(record, key, valueBuffer) writes the string field"),
     # --- Release ----------------------------------------------------------------------
-    "py_release_obj": (None, [H], "(handle) releases an array, map, record list with its records, or record"),
+    "py_release_obj": (None, [H], "(handle) releases an array, map, record list with its records, columns, or record"),
     "py_release_obj2": (None, [H], "(array) releases the array and the arrays its pointer elements name"),
     # --- Track lists: pointer arrays and TrackDetail record lists, handed out on success ---
     "py_GetTrackItemList": (_bool, [P, LIST_OUT], "(proj, listOut) pointer array of the project's tracks"),
@@ -139,13 +139,17 @@ SIGNATURES = {
     # --- Whole record lists at once, and what the pools hold -------------------------------
     "py_get_key_inmxList": (
         None, [H, _int, _text, _text],
-        "(list, index, keyBuffer, typeBuffer) key and type name of a field present in any record of the list",
+        "(list, index, keyBuffer, typeBuffer) key and type name of a field present in any record of the list or columns",
     ),
     "py_get_field_inmxList": (
         _int, [H, _text, _text, P, ctypes.POINTER(ctypes.c_ubyte), _int],
         "(list, key, typeName, values, present, capacity) one field of every record into arrays; the record count, -1 for no list",
     ),
-    "py_get_pooled_count": (_int, [], "arrays, maps, record lists and records held for scripts"),
+    "py_GetMediaItemPeakColumns": (
+        _bool, [P, LIST_OUT],
+        "(item, columnsOut) the item's millisecond peaks as columns Time, MaxPeak, MinPeak, read as a record list; handed out on success",
+    ),
+    "py_get_pooled_count": (_int, [], "arrays, maps, record lists, columns and records held for scripts"),
 }
 
 _LIST_START = list(SIGNATURES).index("py_GetTrackItemList")
@@ -286,8 +290,8 @@ class Cobalt:
         return fields
 
     def records(self, handle, release=True):
-        """The records of a record list as dicts of their present fields, read a field
-        of the whole list at a time; releasing the list releases the records."""
+        """The records of a record list (or columns) as dicts of their present fields,
+        read a field of the whole list at a time; releasing the list releases the records."""
         try:
             count = max(self.py_get_field_inmxList(handle, b"", b"", None, None, 0), 0)  # -1: no list
             columns = []
@@ -352,7 +356,8 @@ class Cobalt:
         return self._list("py_GetStringSplitList", self.strings, _bytes(text), _bytes(separators))
 
     def peak_list(self, item):
-        return self._list("py_GetMediaItemPeakList", self.records, to_pointer(item))
+        # Columns rather than records: the same dicts, with no record made per entry.
+        return self._list("py_GetMediaItemPeakColumns", self.records, to_pointer(item))
 
     def path_info(self, path, size=4096):
         """(result, the typed JSON as a Python value or None)."""

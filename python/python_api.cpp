@@ -145,6 +145,7 @@ MX_EXPORT int py_get_obj_size(unsigned long long handle) noexcept {
     if (const auto* array = pooled(python_utility::pyvar_array_list, handle)) return static_cast<int>(array->size());
     if (const auto* map = pooled(python_utility::pyvar_map_list, handle)) return static_cast<int>(map->size());
     if (const auto* list = pooled(mx_List::mxList_pool, handle)) return static_cast<int>(list->size());
+    if (const auto* table = pooled(python_utility::pyvar_column_list, handle)) return static_cast<int>(table->size());
     mx_List* record = mx_List::find_record(handle);
     return record ? record->get_size() : 0;
   });
@@ -184,6 +185,8 @@ MX_EXPORT void py_get_key_inmxList(unsigned long long listHandle, int index, cha
         last_type = &typeid(*record);
         last_fields = fields;
       }
+    } else if (const auto* table = mx_object::pooled(python_utility::pyvar_column_list, listHandle)) {
+      for (const char* key : table->keys) keys.emplace_back(key, "double");
     }
     const bool found = index >= 0 && static_cast<size_t>(index) < keys.size();
     write_text(keyOut, found ? keys[static_cast<size_t>(index)].first : "");
@@ -195,25 +198,29 @@ MX_EXPORT int py_get_field_inmxList(unsigned long long listHandle, const char* k
                                     unsigned char* present, int capacity) noexcept {
   return shielded<int>([&] {
     const auto* list = mx_object::pooled(mx_List::mxList_pool, listHandle);
-    if (!list) return -1;
+    const auto* table = list ? nullptr : mx_object::pooled(python_utility::pyvar_column_list, listHandle);
+    if (!list && !table) return -1;
+    const size_t records = list ? list->size() : table->size();
     const std::string wanted = mx_utility::text(type);
     size_t width = 0;
     for (const auto& [name, size] : {std::pair<const char*, size_t>{"double", sizeof(double)}, {"int", sizeof(int)},
                                      {"MediaTrack*", sizeof(void*)}, {"string", sizeof(const char*)}})
       if (wanted == name) width = size;
-    const size_t n = std::min(list->size(), static_cast<size_t>(std::max(capacity, 0)));
+    const size_t n = std::min(records, static_cast<size_t>(std::max(capacity, 0)));
     if (width && key && values && present) {
       auto* out = static_cast<unsigned char*>(values);
-      for (size_t i = 0; i < n; ++i) present[i] = (*list)[i]->copy_field(key, wanted.c_str(), out + i * width) ? 1 : 0;
+      if (table) table->copy_field(key, wanted, out, present, n);
+      for (size_t i = 0; list && i < n; ++i)
+        present[i] = (*list)[i]->copy_field(key, wanted.c_str(), out + i * width) ? 1 : 0;
     }
-    return static_cast<int>(list->size());
+    return static_cast<int>(records);
   });
 }
 
 MX_EXPORT int py_get_pooled_count() noexcept {
   return shielded<int>([] {
     return static_cast<int>(python_utility::pyvar_array_list.size() + python_utility::pyvar_map_list.size() +
-                            mx_List::pooled_count());
+                            python_utility::pyvar_column_list.size() + mx_List::pooled_count());
   });
 }
 
@@ -222,7 +229,7 @@ MX_EXPORT int py_get_pooled_count() noexcept {
 MX_EXPORT void py_release_obj(unsigned long long handle) noexcept {
   shielded([&] {
     if (python_utility::pyvar_array_list.erase(handle) || python_utility::pyvar_map_list.erase(handle) ||
-        mx_List::release_mxList(handle))
+        python_utility::pyvar_column_list.erase(handle) || mx_List::release_mxList(handle))
       return;
     mx_List::release_record(handle);
   });

@@ -36,17 +36,18 @@ MX_EXPORT void py_get_string_inarray(unsigned long long handle, int index, char*
 MX_EXPORT void py_get_string_inmap(unsigned long long handle, int position, char* keyOut, char* valueOut) noexcept;
 MX_EXPORT void py_get_string_inmxobj(unsigned long long handle, const char* key, char* valueOut) noexcept;
 
-// Elements of an array or list, entries of a map, present fields of a record.
+// Elements of an array or list, records of columns, entries of a map, present fields of
+// a record.
 MX_EXPORT int py_get_obj_size(unsigned long long handle) noexcept;
 MX_EXPORT void py_get_key_inmxObj(unsigned long long handle, int index, char* keyOut, char* typeOut) noexcept;
 
-// A whole record list at once, for scripts that read it into their own values: the
-// index-th (key, type name) among the fields present in any of its records, in the order
-// they first appear (two empty texts past the last); and one field of every record,
-// record i into values[i] (a double, int, void* or, for "string", a const char* into the
-// record, valid until the list is released) with present[i] 1 when the record has that
-// field of that type. Answers the number of records, of which at most `capacity` are
-// written; -1 when the handle names no record list.
+// A whole record list (or a list handed over as columns) at once, for scripts that read
+// it into their own values: the index-th (key, type name) among the fields present in any
+// of its records, in the order they first appear (two empty texts past the last); and one
+// field of every record, record i into values[i] (a double, int, void* or, for "string",
+// a const char* into the record, valid until the list is released) with present[i] 1
+// when the record has that field of that type. Answers the number of records, of which
+// at most `capacity` are written; -1 when the handle names no such list.
 MX_EXPORT void py_get_key_inmxList(unsigned long long listHandle, int index, char* keyOut, char* typeOut) noexcept;
 MX_EXPORT int py_get_field_inmxList(unsigned long long listHandle, const char* key, const char* type, void* values,
                                     unsigned char* present, int capacity) noexcept;

@@ -1,8 +1,8 @@
 // The list functions Python scripts call by name: each runs the operation on a local
-// list and hands the result out as the handle of a pooled array or record list, or as
-// JSON text in the caller's buffer. A null out-parameter gets nothing (and nothing is
-// pooled for it, so no handle is left that nobody can release); nothing is thrown into
-// the script's foreign call.
+// list and hands the result out as the handle of a pooled array, record list or column
+// table, or as JSON text in the caller's buffer. A null out-parameter gets nothing (and
+// nothing is pooled for it, so no handle is left that nobody can release); nothing is
+// thrown into the script's foreign call.
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -24,21 +24,28 @@
 #include "utility/mx_utility.h"
 
 using mx_object::mx_List;
+using python_utility::column_table;
 
 namespace {
 
-void* pooled(std::vector<MediaTrack*>& list) { return python_utility::set_obj_topool(list); }
+using tracks = std::vector<MediaTrack*>;
+using track_details = std::vector<mx_object::TrackDetail>;
+using peaks = std::vector<mx_object::mx_Peak>;
+
+void* pooled(tracks& list) { return python_utility::set_obj_topool(list); }
 void* pooled(std::vector<std::string>& list) { return python_utility::set_obj_topool(list); }
 template <class Record>
 void* pooled(std::vector<Record>& records) {
   return mx_List::pool_mxList_array(std::move(records));  // the operation's own list is not used again
 }
+void* pooled(column_table& table) { return python_utility::set_obj_topool(std::move(table)); }
 
-// Pointer and record lists: handed out only when the operation succeeded.
-template <class T, class Operation>
+// Pointer and record lists and column tables: handed out only when the operation
+// succeeded.
+template <class List, class Operation>
 bool hand_out_on_success(void** listOut, Operation&& operation) noexcept {
   try {
-    std::vector<T> list;
+    List list;
     const bool ok = operation(list);
     if (ok && listOut) *listOut = pooled(list);
     return ok;
@@ -46,6 +53,30 @@ bool hand_out_on_success(void** listOut, Operation&& operation) noexcept {
     return false;
   }
 }
+
+// Peak profiles as the columns Time, MaxPeak and MinPeak, filled as the entries arrive:
+// an hour's 3,600,000 entries make no record to pool and then release.
+class into_columns final : public mx_api::mediaItem::PeakVisitor {
+ public:
+  explicit into_columns(column_table& table) : table_(table) {
+    table_.keys = {"Time", "MaxPeak", "MinPeak"};
+    table_.values.assign(table_.keys.size(), {});
+  }
+  void count(size_t entries) override {
+    for (std::vector<double>& column : table_.values) {
+      column.reserve(entries);
+      mx_object::map_ahead(column.data(), entries * sizeof(double));
+    }
+  }
+  void peak(double time, double maxPeak, double minPeak) override {
+    table_.values[0].push_back(time);
+    table_.values[1].push_back(maxPeak);
+    table_.values[2].push_back(minPeak);
+  }
+
+ private:
+  column_table& table_;
+};
 
 // String lists: handed out whatever the operation answered, with what it produced.
 template <class Operation>
@@ -89,25 +120,25 @@ void write_json(char* buffer, int size, const nlohmann::json& value) {
 using namespace mx_api;
 
 MX_EXPORT bool py_GetTrackItemList(ReaProject* proj, void** list) noexcept {
-  return hand_out_on_success<MediaTrack*>(list, [&](auto& out) { return track::GetTrackItemList(proj, out); });
+  return hand_out_on_success<tracks>(list, [&](auto& out) { return track::GetTrackItemList(proj, out); });
 }
 
 MX_EXPORT bool py_GetTrackItemChildList(MediaTrack* track, void** list, int* count) noexcept {
   int ignored = 0;
   int& counted = count ? *count : ignored;
-  return hand_out_on_success<MediaTrack*>(list,
-                                          [&](auto& out) { return track::GetTrackItemChildList(track, out, counted); });
+  return hand_out_on_success<tracks>(list,
+                                     [&](auto& out) { return track::GetTrackItemChildList(track, out, counted); });
 }
 
 MX_EXPORT bool py_GetTrackIdChildList(ReaProject* proj, int trackID, void** list, int* count) noexcept {
   int ignored = 0;
   int& counted = count ? *count : ignored;
-  return hand_out_on_success<MediaTrack*>(
+  return hand_out_on_success<tracks>(
       list, [&](auto& out) { return track::GetTrackIdChildList(proj, trackID, out, counted); });
 }
 
 MX_EXPORT bool py_GetSelectedTrackIdChildList(ReaProject* proj, int selectTrackID, void** list, int* count) noexcept {
-  return hand_out_on_success<MediaTrack*>(list, [&](auto& out) {
+  return hand_out_on_success<tracks>(list, [&](auto& out) {
     const bool ok = track::GetSelectedTrackIdChildList(proj, selectTrackID, out);
     if (ok && count) *count = static_cast<int>(out.size());
     return ok;
@@ -115,18 +146,17 @@ MX_EXPORT bool py_GetSelectedTrackIdChildList(ReaProject* proj, int selectTrackI
 }
 
 MX_EXPORT bool py_GetTrackDepthList(ReaProject* proj, void** list) noexcept {
-  return hand_out_on_success<mx_object::TrackDetail>(list,
-                                                     [&](auto& out) { return track::GetTrackDepthList(proj, out); });
+  return hand_out_on_success<track_details>(list, [&](auto& out) { return track::GetTrackDepthList(proj, out); });
 }
 
 MX_EXPORT bool py_GetSamePerfectTrackNameList(ReaProject* proj, const char* checkName, void** list) noexcept {
-  return hand_out_on_success<mx_object::TrackDetail>(list, [&](auto& out) {
+  return hand_out_on_success<track_details>(list, [&](auto& out) {
     return track::GetSamePerfectTrackNameList(proj, mx_utility::text(checkName), out);
   });
 }
 
 MX_EXPORT bool py_GetIncludePerfectTrackNameList(ReaProject* proj, const char* checkName, void** list) noexcept {
-  return hand_out_on_success<mx_object::TrackDetail>(list, [&](auto& out) {
+  return hand_out_on_success<track_details>(list, [&](auto& out) {
     return track::GetIncludePerfectTrackNameList(proj, mx_utility::text(checkName), out);
   });
 }
@@ -152,18 +182,23 @@ MX_EXPORT bool py_GetUserInputList(const char* title, int inputNum, const char* 
 }
 
 MX_EXPORT bool py_GetMediaItemPeakList(MediaItem* item, void** list) noexcept {
-  return hand_out_on_success<mx_object::mx_Peak>(list,
-                                                 [&](auto& out) { return mediaItem::GetMediaItemPeakList(item, out); });
+  return hand_out_on_success<peaks>(list, [&](auto& out) { return mediaItem::GetMediaItemPeakList(item, out); });
 }
 
 MX_EXPORT bool py_GetMediaIdPeakList(ReaProject* proj, int itemID, void** list) noexcept {
-  return hand_out_on_success<mx_object::mx_Peak>(
-      list, [&](auto& out) { return mediaItem::GetMediaIdPeakList(proj, itemID, out); });
+  return hand_out_on_success<peaks>(list, [&](auto& out) { return mediaItem::GetMediaIdPeakList(proj, itemID, out); });
 }
 
 MX_EXPORT bool py_GetSelectedMediaIdPeakList(ReaProject* proj, int selectItemID, void** list) noexcept {
-  return hand_out_on_success<mx_object::mx_Peak>(
+  return hand_out_on_success<peaks>(
       list, [&](auto& out) { return mediaItem::GetSelectedMediaIdPeakList(proj, selectItemID, out); });
+}
+
+MX_EXPORT bool py_GetMediaItemPeakColumns(MediaItem* item, void** columns) noexcept {
+  return hand_out_on_success<column_table>(columns, [&](auto& out) {
+    into_columns visitor(out);
+    return mediaItem::VisitMediaItemPeakList(item, visitor);
+  });
 }
 
 MX_EXPORT int py_GetPathInfo(const char* filePath, char* buffer, int size) noexcept {

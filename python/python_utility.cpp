@@ -1,11 +1,14 @@
 #include "python/python_utility.h"
 
+#include <cstring>
+
 #include "object/mx_record.h"
 
 namespace python_utility {
 
 mx_object::pool_of<value_array> pyvar_array_list;
 mx_object::pool_of<value_map> pyvar_map_list;
+mx_object::pool_of<column_table> pyvar_column_list;
 
 unsigned long long create_array_inpool() { return mx_object::create_pooled(pyvar_array_list); }
 unsigned long long create_map_inpool() { return mx_object::create_pooled(pyvar_map_list); }
@@ -21,6 +24,24 @@ value_array* set_obj_topool(std::vector<T>& values) {
 }
 template value_array* set_obj_topool(std::vector<MediaTrack*>&);
 template value_array* set_obj_topool(std::vector<std::string>&);
+
+column_table* set_obj_topool(column_table&& table) {
+  auto pooled = std::make_shared<column_table>(std::move(table));
+  pyvar_column_list.emplace(mx_object::handle_of(pooled.get()), pooled);
+  return pooled.get();
+}
+
+void column_table::copy_field(const char* key, const std::string& type, void* out, unsigned char* present,
+                              size_t n) const {
+  for (size_t k = 0; k < keys.size(); ++k) {
+    if (type == "double" && std::strcmp(keys[k], key) == 0) {
+      std::memcpy(out, values[k].data(), n * sizeof(double));
+      std::memset(present, 1, n);
+      return;
+    }
+  }
+  std::memset(present, 0, n);
+}
 
 template <class T>
 nlohmann::json array_to_typeJson(const std::vector<T>& values) {

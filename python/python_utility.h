@@ -1,6 +1,6 @@
-// The value arrays and value maps that Python scripts hold by handle, and the typed
-// access to their elements. Unknown handles and bad indexes give the type's default; a
-// value of another type than the one asked for gives the default too.
+// The value arrays, value maps and column tables that Python scripts hold by handle, and
+// the typed access to their elements. Unknown handles and bad indexes give the type's
+// default; a value of another type than the one asked for gives the default too.
 #pragma once
 
 #include <iterator>
@@ -18,8 +18,22 @@ using mx_object::PoolValue;
 using value_array = std::vector<PoolValue>;
 using value_map = std::map<std::string, PoolValue>;
 
+// A record list handed over as columns, for scripts that read every record into their own
+// values: made as the entries arrive, it holds no record to pool and release one by one.
+// Every record has every field, a double; values[k][i] is field keys[k] of record i.
+struct column_table {
+  std::vector<const char*> keys;  // texts that outlive the table
+  std::vector<std::vector<double>> values;
+
+  size_t size() const { return values.empty() ? 0 : values.front().size(); }
+  // Writes field `key` of the first n records to out[0..n) and present[0..n), 1 when
+  // the table has that field as `type`.
+  void copy_field(const char* key, const std::string& type, void* out, unsigned char* present, size_t n) const;
+};
+
 extern mx_object::pool_of<value_array> pyvar_array_list;
 extern mx_object::pool_of<value_map> pyvar_map_list;
+extern mx_object::pool_of<column_table> pyvar_column_list;
 
 unsigned long long create_array_inpool();
 unsigned long long create_map_inpool();
@@ -27,6 +41,8 @@ unsigned long long create_map_inpool();
 // A new pooled array holding the values in order (T: MediaTrack* or std::string).
 template <class T>
 value_array* set_obj_topool(std::vector<T>& values);
+// The table pooled as it is, its columns taken over rather than copied.
+column_table* set_obj_topool(column_table&& table);
 
 // A list as the typed JSON array Python reads: [{"string": first}, {"string": second}, ...].
 template <class T>

@@ -128,6 +128,7 @@ def test_a_missing_out_parameter_gets_nothing(cobalt, hierarchy, tmp_path):
         ("py_GetFilePathList", (str(tmp_path).encode(), b"wav")),
         ("py_GetStringSplitList", (b"a,b", b",")),
         ("py_GetMediaItemPeakList", (item,)),
+        ("py_GetMediaItemPeakColumns", (item,)),
     ]:
         assert getattr(cobalt, name)(*args, None), name
 
@@ -208,14 +209,17 @@ def test_peak_lists_by_item_index_and_selection(cobalt, tmp_path):
 @pytest.mark.parametrize(
     "name, args",
     [
-        ("py_GetMediaItemPeakList", lambda track, gone: (None,)),
-        ("py_GetMediaItemPeakList", lambda track, gone: (gone,)),
-        ("py_GetMediaItemPeakList", lambda track, gone: (track,)),  # a track is no item
-        ("py_GetMediaItemPeakList", lambda track, gone: (0xDEADBEEF,)),
-        ("py_GetMediaIdPeakList", lambda track, gone: (None, 1)),
-        ("py_GetMediaIdPeakList", lambda track, gone: (None, -1)),
-        ("py_GetMediaIdPeakList", lambda track, gone: (track, 0)),  # a track is no project
-        ("py_GetSelectedMediaIdPeakList", lambda track, gone: (None, 0)),  # nothing selected
+        *((name, args) for name in ("py_GetMediaItemPeakList", "py_GetMediaItemPeakColumns") for args in (
+            lambda track, gone, empty: (None,),
+            lambda track, gone, empty: (gone,),
+            lambda track, gone, empty: (track,),  # a track is no item
+            lambda track, gone, empty: (empty,),  # an item without takes
+            lambda track, gone, empty: (0xDEADBEEF,),
+        )),
+        ("py_GetMediaIdPeakList", lambda track, gone, empty: (None, 2)),
+        ("py_GetMediaIdPeakList", lambda track, gone, empty: (None, -1)),
+        ("py_GetMediaIdPeakList", lambda track, gone, empty: (track, 0)),  # a track is no project
+        ("py_GetSelectedMediaIdPeakList", lambda track, gone, empty: (None, 0)),  # nothing selected
     ],
 )
 def test_peak_lists_of_no_item_hand_out_nothing(cobalt, tmp_path, name, args):
@@ -224,9 +228,10 @@ def test_peak_lists_of_no_item_hand_out_nothing(cobalt, tmp_path, name, args):
     gone = add_item(track, tone(tmp_path / "b.wav", 0.05), 1.0)
     gone_address = p(gone)  # the address the item had; its handle reads as null now
     RPR_DeleteTrackMediaItem(track, gone)
-    ok, h = raw(cobalt, name, *args(p(track), gone_address))
+    empty = RPR_AddMediaItemToTrack(track)
+    ok, h = raw(cobalt, name, *args(p(track), gone_address, p(empty)))
     assert not ok and h == SENTINEL and GetErrorCode() != 0
-    assert len(items_of(track)) == 1
+    assert len(items_of(track)) == 2
 
 
 # ---- JSON text ------------------------------------------------------------------------

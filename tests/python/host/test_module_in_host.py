@@ -129,6 +129,49 @@ def test_record_lists_read_a_field_at_a_time_equal_the_records_read_one_by_one(c
     cobalt.py_release_obj(empty)
 
 
+def test_peak_columns_read_as_the_peak_records_and_give_nothing_else(cobalt, tmp_path):
+    (track,) = add_tracks("line")
+    sim.write_tone(str(tmp_path / "a.wav"), 440, 0.5, 0.2, 48000, 1)
+    item = add_item(track, tmp_path / "a.wav")
+    records, columns = ctypes.c_void_p(), ctypes.c_void_p()
+    assert cobalt.py_GetMediaItemPeakList(to_pointer(item), ctypes.byref(records))
+    assert cobalt.py_GetMediaItemPeakColumns(to_pointer(item), ctypes.byref(columns))
+    count = cobalt.py_get_obj_size(records.value)
+    assert count >= 199 and cobalt.py_get_obj_size(columns.value) == count
+
+    keys = []
+    for index in (0, 1, 2, 3, -1):
+        key, kind = ctypes.create_string_buffer(1024), ctypes.create_string_buffer(1024)
+        cobalt.py_get_key_inmxList(columns.value, index, key, kind)
+        keys.append((key.value, kind.value))
+    assert keys == [(b"Time", b"double"), (b"MaxPeak", b"double"), (b"MinPeak", b"double"), (b"", b""), (b"", b"")]
+
+    # (key, type, capacity): a field the columns lack, or asked as another type, is
+    # present in no record; nothing is written past the capacity.
+    for key, kind, capacity, written in [
+        (b"Time", b"double", 4, [0.0, 0.001, 0.002, 0.003]),
+        (b"Time", b"int", 4, None),
+        (b"Pos", b"double", 4, None),
+        (b"", b"double", 4, None),
+        (b"Time", b"double", -3, []),
+        (b"Time", b"", 4, []),
+        (None, b"double", 4, []),
+    ]:
+        values, present = (ctypes.c_double * 8)(*[7.0] * 8), (ctypes.c_ubyte * 8)(*[9] * 8)
+        assert cobalt.py_get_field_inmxList(columns.value, key, kind, values, present, capacity) == count
+        if written is None:  # asked and absent
+            assert list(present) == [0] * 4 + [9] * 4, (key, kind)
+        else:
+            assert list(values[: len(written)]) == pytest.approx(written) and list(present) == [1] * len(written) + [
+                9] * (8 - len(written)), (key, kind, capacity)
+            assert list(values[len(written):]) == [7.0] * (8 - len(written))
+    assert cobalt.py_get_ptr_inarray(columns.value, 0) is None  # columns hold no records to hand out
+
+    assert cobalt.records(columns.value) == cobalt.records(records.value)
+    assert cobalt.py_get_obj_size(columns.value) == 0 and cobalt.records(columns.value) == []  # released
+    assert cobalt.py_get_field_inmxList(columns.value, b"Time", b"double", None, None, 0) == -1
+
+
 def test_every_list_the_module_reads_is_released(cobalt, tmp_path):
     (track,) = add_tracks("line")
     sim.write_tone(str(tmp_path / "a.wav"), 440, 0.5, 0.1, 48000, 1)
@@ -139,8 +182,9 @@ def test_every_list_the_module_reads_is_released(cobalt, tmp_path):
                  lambda: cobalt.string_split_list("a,b", ",")):
         ok, values = read()
         assert cobalt.py_get_pooled_count() == before, values
-    handle = ctypes.c_void_p()
-    cobalt.py_GetMediaItemPeakList(to_pointer(item), ctypes.byref(handle))
-    assert cobalt.py_get_pooled_count() > before  # the list and its records, until released
-    cobalt.records(handle.value)
-    assert cobalt.py_get_pooled_count() == before
+    for name in ("py_GetMediaItemPeakList", "py_GetMediaItemPeakColumns"):
+        handle = ctypes.c_void_p()
+        getattr(cobalt, name)(to_pointer(item), ctypes.byref(handle))
+        assert cobalt.py_get_pooled_count() > before, name  # the list (and its records), until released
+        cobalt.records(handle.value)
+        assert cobalt.py_get_pooled_count() == before, name
