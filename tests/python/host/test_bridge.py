@@ -74,6 +74,8 @@ def test_handles_the_host_does_not_accept_reach_functions_as_null(case, tmp_path
     item = add_item(track, tone(tmp_path / "a.wav", 0.1))
     RPR_DeleteTrack(doomed)
     handle = NOT_PASSED[case](track, item, doomed)
+    if handle == track:  # an address written in digits alone has no lower case
+        pytest.skip("this session's track address has no hex letters")
     assert RPR_GetTrackName(handle, "", 64) == (0, handle, "", 64)
     assert RPR_ValidatePtr(handle, "MediaTrack*") == 0
     assert sim.violations() == ["GetTrackName: not a live track"]  # the host saw null, not the object
