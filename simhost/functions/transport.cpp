@@ -87,6 +87,9 @@ void GetSet_LoopTimeRange(bool isSet, bool isLoop, double* start, double* end, b
   GetSet_LoopTimeRange2(nullptr, isSet, isLoop, start, end, allowautoseek);
 }
 
+// The host declares the two times as startOut and endOut, yet its Lua passes them in and
+// returns them; named without the suffix here, the bridges pass them in and out as the
+// host's do.
 SIM_HOST_FUNCTION(GetSet_LoopTimeRange2, "proj,isSet,isLoop,start,end,allowautoseek");
 SIM_HOST_FUNCTION(GetSet_LoopTimeRange, "isSet,isLoop,start,end,allowautoseek");
 SIM_HOST_FUNCTION(GetProjectLength, "proj");
