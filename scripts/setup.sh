@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on a Debian machine, and fetches the sources the
-# plug-in carries inside it: Lua 5.4 and 5.3 (Debian's source packages) and the Boost 1.81
+# plug-in carries inside it: Lua 5.4 and 5.3 (the pristine upstream tarballs that Debian's
+# source packages carry, without Debian's patches: the Lua the host embeds) and the Boost 1.81
 # headers (Debian's libboost1.81-dev, unpacked into the project rather than installed, as it
 # conflicts with the machine's default Boost). As root it installs and fetches what is
 # missing; otherwise it names the command to run. Nothing is fetched again once present.
@@ -13,7 +14,7 @@ PACKAGES=(build-essential dpkg-dev cmake pkg-config git
   libsndfile1-dev libebur128-dev espeak-ng
   python3-dev python3-matplotlib)
 
-# Project-local, ignored by git: .deps/lua5.4, .deps/lua5.3 (patched source trees) and
+# Project-local, ignored by git: .deps/lua5.4, .deps/lua5.3 (upstream source trees) and
 # .deps/boost1.81 (the headers under usr/include).
 DEPS=.deps
 LUA_SOURCES=(lua5.4 lua5.3)
@@ -41,9 +42,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${APT[@]}" install -y "${missing[@]}"
 fi
 
+# A tree unpacked from the upstream tarball carries this mark; trees of earlier set-ups,
+# unpacked with Debian's patches, lack it and are replaced.
+UPSTREAM_MARK=.upstream-tarball
 fetched() {
   local s
-  for s in "${LUA_SOURCES[@]}"; do [ -f "$DEPS/$s/src/lua.h" ] || return 1; done
+  for s in "${LUA_SOURCES[@]}"; do [ -f "$DEPS/$s/$UPSTREAM_MARK" ] || return 1; done
   [ -f "$DEPS/boost1.81/usr/include/boost/regex.hpp" ]
 }
 fetched && exit 0
@@ -98,10 +102,12 @@ fail() {
 (cd "$DEPS/.fetch/download" && "${APT[@]}" download "$BOOST_HEADERS") ||
   fail "could not download $BOOST_HEADERS"
 for s in "${LUA_SOURCES[@]}"; do
-  dsc=$(ls "$DEPS/.fetch/download/${s}_"*.dsc 2>/dev/null | head -n 1)
-  [ -n "$dsc" ] || fail "no source description for $s was downloaded"
-  dpkg-source --no-check -x "$dsc" "$DEPS/.fetch/$s" >/dev/null || fail "could not unpack $dsc"
-  [ -f "$DEPS/.fetch/$s/src/lua.h" ] || fail "$dsc holds no Lua source tree"
+  orig=$(ls "$DEPS/.fetch/download/${s}_"*.orig.tar.gz 2>/dev/null | head -n 1)
+  [ -n "$orig" ] || fail "no upstream tarball for $s was downloaded"
+  mkdir -p "$DEPS/.fetch/$s"
+  tar -xzf "$orig" -C "$DEPS/.fetch/$s" --strip-components=1 || fail "could not unpack $orig"
+  [ -f "$DEPS/.fetch/$s/src/lua.h" ] || fail "$orig holds no Lua source tree"
+  basename "$orig" >"$DEPS/.fetch/$s/$UPSTREAM_MARK"
 done
 deb=$(ls "$DEPS/.fetch/download/${BOOST_HEADERS}_"*.deb | head -n 1)
 dpkg-deb -x "$deb" "$DEPS/.fetch/boost1.81" || fail "could not unpack $deb"
@@ -111,7 +117,7 @@ for tree in "${LUA_SOURCES[@]}" boost1.81; do
   rm -rf "${DEPS:?}/$tree"
   mv "$DEPS/.fetch/$tree" "$DEPS/$tree"
 done
-mkdir -p "$DEPS/download"
-mv "$DEPS/.fetch/download/"* "$DEPS/download/"
+rm -rf "$DEPS/download"
+mv "$DEPS/.fetch/download" "$DEPS/download"
 rm -rf "$DEPS/.fetch"
 echo "fetched into $DEPS/: ${LUA_SOURCES[*]} ($(ls "$DEPS/download" | grep -E '^lua.*\.dsc$' | tr '\n' ' ')) and the Boost 1.81 headers"
