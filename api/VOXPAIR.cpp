@@ -15,6 +15,7 @@
 #include "plugin/api_registry.h"
 #include "plugin/host_api.h"
 #include "plugin/mx_error.h"
+#include "plugin/project_check.h"
 
 namespace mx_api::VOXPAIR {
 
@@ -195,7 +196,7 @@ int VOXPAIR_InsertMediaItems(std::string subjectLangPath, std::string baseLangPa
     }
     // Each inserted line ends selected, beside the selection the call found.
     for (MediaItem* item : placed)
-      if (ValidatePtr(item, "MediaItem*")) SetMediaItemSelected(item, true);
+      if (mx_plugin::is_live_object(item, "MediaItem*")) SetMediaItemSelected(item, true);
     if (!placed.empty()) UpdateArrange();
 
     Bridge_IF::reset_errorCode();

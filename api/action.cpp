@@ -4,6 +4,7 @@
 
 #include "plugin/api_registry.h"
 #include "plugin/mx_error.h"
+#include "plugin/project_check.h"
 
 namespace mx_api::action {
 
@@ -25,7 +26,7 @@ std::vector<MediaItem*> take_selection(ReaProject* project) {
 
 // An action may delete items; only those still there are touched again.
 void select_if_alive(MediaItem* item, bool selected) {
-  if (ValidatePtr(item, "MediaItem*")) SetMediaItemSelected(item, selected);
+  if (mx_plugin::is_live_object(item, "MediaItem*")) SetMediaItemSelected(item, selected);
 }
 
 }  // namespace

@@ -4,11 +4,12 @@
 
 #include "plugin/host_api.h"
 #include "plugin/mx_error.h"
+#include "plugin/project_check.h"
 
 namespace mx_api::item_forms {
 
 inline void check_item(MediaItem* item) {
-  if (!ValidatePtr(item, "MediaItem*")) mx_error::raise(mx_error::ERR_INVALID_MEDIA_ITEM);
+  if (!mx_plugin::is_live_object(item, "MediaItem*")) mx_error::raise(mx_error::ERR_INVALID_MEDIA_ITEM);
 }
 
 inline MediaItem_Take* active_take(MediaItem* item) {

@@ -29,12 +29,12 @@ constexpr int TAKE_NAME_BUFFER = 4096;
 // --- Checks, in the order every item operation makes them: item, take, source, value.
 
 MediaItem* live_item(MediaItem* item) {
-  if (!ValidatePtr(item, "MediaItem*")) raise(ERR_INVALID_MEDIA_ITEM);
+  if (!mx_plugin::is_live_object(item, "MediaItem*")) raise(ERR_INVALID_MEDIA_ITEM);
   return item;
 }
 
 MediaTrack* live_track(MediaTrack* track) {
-  if (!ValidatePtr(track, "MediaTrack*")) raise(ERR_INVALID_TRACK);
+  if (!mx_plugin::is_live_object(track, "MediaTrack*")) raise(ERR_INVALID_TRACK);
   return track;
 }
 
@@ -223,6 +223,9 @@ template <class PlaceCursor>
 MediaItem* insert_on_track(MediaTrack* track, const char* filePath, PlaceCursor place_cursor) {
   return frame<MediaItem*>(nullptr, [&] {
     ReaProject* project = project_of(live_track(track));
+    // The host inserts files into the active project only: a track of a background tab
+    // would send the file to another project's current track.
+    if (project != EnumProjects(-1, nullptr, 0)) raise(ERR_INVALID_TRACK);
     const std::string path = mx_utility::text(filePath);
     if (!place_cursor(project)) fail_as_reported();
     std::vector<MediaTrack*> kept;
@@ -549,7 +552,7 @@ MediaItem* GetMediaTrackItemSelect(ReaProject* projID, int trackID, int itemID, 
       case 1: track = GetSelectedTrack(checked_project(projID), trackID); break;
       default: raise(ERR_INVALID_SELECT_TYPE);
     }
-    MediaItem* item = ValidatePtr(track, "MediaTrack*") ? GetTrackMediaItem(track, itemID) : nullptr;
+    MediaItem* item = mx_plugin::is_live_object(track, "MediaTrack*") ? GetTrackMediaItem(track, itemID) : nullptr;
     if (!item) raise(ERR_INVALID_MEDIA_ITEM);
     return item;
   });
@@ -586,13 +589,13 @@ bool DeleteAllSelectedMedia(ReaProject* projID) {
 bool DeleteAllTrackMedia(ReaProject* projID, int trackID) {
   return frame([&] {
     MediaTrack* track = GetTrack(checked_project(projID), trackID);
-    if (ValidatePtr(track, "MediaTrack*")) delete_all(track_items(track));
+    if (mx_plugin::is_live_object(track, "MediaTrack*")) delete_all(track_items(track));
   });
 }
 bool DeleteAllSelectedTrackMedia(ReaProject* projID, int selectTrackID) {
   return frame([&] {
     MediaTrack* track = GetSelectedTrack(checked_project(projID), selectTrackID);
-    if (ValidatePtr(track, "MediaTrack*")) delete_all(track_items(track));
+    if (mx_plugin::is_live_object(track, "MediaTrack*")) delete_all(track_items(track));
   });
 }
 
@@ -633,7 +636,7 @@ bool SelectMediaItems(std::vector<MediaItem*> items, bool setSelect) {
   return frame([&] {
     bool skipped = false;
     for (MediaItem* item : items) {
-      if (ValidatePtr(item, "MediaItem*")) SetMediaItemSelected(item, setSelect);
+      if (mx_plugin::is_live_object(item, "MediaItem*")) SetMediaItemSelected(item, setSelect);
       else skipped = true;
     }
     if (skipped) raise(ERR_INVALID_MEDIA_ITEM);
@@ -733,7 +736,7 @@ bool InsertMediaItems(MediaTrack* track, std::vector<std::string> filePaths, dou
 
 std::string GetSourceName(MediaItem* item, int takeIndex, bool withoutExtension) {
   try {
-    if (!ValidatePtr(item, "MediaItem*")) return {};
+    if (!mx_plugin::is_live_object(item, "MediaItem*")) return {};
     MediaItem_Take* take = GetTake(item, takeIndex);
     PCM_source* source = take ? GetMediaItemTake_Source(take) : nullptr;
     const char* file = source ? source->GetFileName() : nullptr;

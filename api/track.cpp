@@ -24,7 +24,7 @@ constexpr int NAME_BUFFER = 1024;
 constexpr int NAME_BUFFER_MAX = 1 << 20;
 
 void check_track(MediaTrack* track) {
-  if (!ValidatePtr(track, "MediaTrack*")) raise(ERR_INVALID_TRACK);
+  if (!mx_plugin::is_live_object(track, "MediaTrack*")) raise(ERR_INVALID_TRACK);
 }
 
 ReaProject* project_of(MediaTrack* track) {

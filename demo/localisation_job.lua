@@ -76,6 +76,7 @@ do
   reaper.InsertTrackAtIndex(0, true)
   local scratch = reaper.GetTrack(nil, 0)
   reaper.SetOnlyTrackSelected(scratch)
+  reaper.Main_OnCommand(40914, 0)  -- make it the current track
   for _, line in ipairs(LINES) do
     for _, path in ipairs({ base_dir .. "/" .. line[1], subject_dir .. "/" .. line[1] }) do
       reaper.SetEditCurPos(0, false, false)

@@ -29,6 +29,7 @@ local function db(amplitude) return amplitude > 0 and 20 * math.log(amplitude, 1
 reaper.InsertTrackAtIndex(0, true)
 local track = reaper.GetTrack(nil, 0)
 reaper.SetOnlyTrackSelected(track)
+reaper.Main_OnCommand(40914, 0)  -- make it the current track
 reaper.SetEditCurPos(0, false, false)
 assert(reaper.InsertMedia(line, 0) == 1, "cannot insert " .. line)
 local item = reaper.GetTrackMediaItem(track, 0)

@@ -146,7 +146,9 @@ struct reaper_plugin_info_t {
   X(bool, GetUserInputs,                                                                       \
     (const char* title, int num_inputs, const char* captions_csv, char* retvals_csv,           \
      int retvals_csv_sz))                                                                      \
-  X(bool, ValidatePtr, (void* pointer, const char* ctypename))
+  X(bool, ValidatePtr, (void* pointer, const char* ctypename))                                \
+  X(bool, ValidatePtr2, (ReaProject * proj, void* pointer, const char* ctypename))            \
+  X(ReaProject*, EnumProjects, (int idx, char* projfnOutOptional, int projfnOutOptional_sz))
 
 #define MX_DECLARE_HOST_FUNCTION(R, name, params) extern R(*name) params;
 MX_HOST_FUNCTIONS(MX_DECLARE_HOST_FUNCTION)

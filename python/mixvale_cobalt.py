@@ -162,10 +162,41 @@ BULK_FUNCTIONS = tuple(list(SIGNATURES)[_BULK_START:])
 _HANDLE = re.compile(r"^\((\w+\*|HWND)\)0x([0-9A-F]+)$")  # the host's handle form
 
 
+def _open_projects():
+    """The open projects' addresses, through the host's EnumProjects."""
+    enum = ctypes.CFUNCTYPE(ctypes.c_uint64, ctypes.c_int, ctypes.c_char_p, ctypes.c_int)(rpr_getfp("EnumProjects"))
+    projects = []
+    while True:
+        project = enum(len(projects), None, 0)
+        if not project:
+            return projects
+        projects.append(project)
+
+
+def _packp(type_name, handle):
+    """The address a handle names, as the host's module reads it (its ValueError for a
+    handle of 8 or fewer hex digits included), for an object of that type in any open
+    project: the host's module accepts the active project's objects only, and an
+    operation on a track of a background project tab is as valid as on the active one."""
+    address = rpr_packp(type_name, handle)
+    if address or type_name not in _PROJECT_OBJECTS:
+        return address
+    match = _HANDLE.match(str(handle))
+    if not match or match.group(1) != type_name or len(match.group(2)) != 16:
+        return 0
+    address = int(match.group(2), 16)
+    check = ctypes.CFUNCTYPE(ctypes.c_byte, ctypes.c_uint64, ctypes.c_uint64, ctypes.c_char_p)(rpr_getfp("ValidatePtr2"))
+    return address if any(check(p, address, type_name.encode()) for p in _open_projects()) else 0
+
+
+_PROJECT_OBJECTS = ("MediaTrack*", "MediaItem*", "MediaItem_Take*")
+
+
 def to_pointer(handle):
     """Address of a host object from its text handle, for the py_ exports; None for null.
     Inside the host a handle reads as the host reads it: one that is not upper-case hex,
-    or names a dead object, is null. Addresses (int) pass through."""
+    or names a dead object, is null, and so is one too short for the host's module (which
+    raises for it). Addresses (int) pass through."""
     if isinstance(handle, ctypes.c_void_p):
         return handle.value
     if isinstance(handle, int):
@@ -174,7 +205,10 @@ def to_pointer(handle):
     if not match:
         return None
     if rpr_getfp is not None:
-        return rpr_packp(match.group(1), handle) or None
+        try:
+            return _packp(match.group(1), handle) or None
+        except ValueError:
+            return None
     return int(match.group(2), 16) or None
 
 
@@ -402,7 +436,7 @@ def _parameter(type_name):
         return ctypes.c_char_p, rpr_packsc, None
     if type_name == "char*":
         return ctypes.c_char_p, rpr_packs, rpr_unpacks
-    return ctypes.c_uint64, lambda value: rpr_packp(type_name, value), None
+    return ctypes.c_uint64, lambda value: _packp(type_name, value), None
 
 
 def _result(type_name):

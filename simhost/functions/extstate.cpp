@@ -12,53 +12,63 @@
 namespace sim {
 namespace {
 
-struct Stored {
-  std::string value;
-  bool persist = false;
-};
-
 std::string folded(const char* text) {
   std::string out = text ? text : "";
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
 }
 
-std::map<std::string, std::map<std::string, Stored>>& store() {
-  static std::map<std::string, std::map<std::string, Stored>> all;
+// Section, then key, both folded.
+using Values = std::map<std::string, std::map<std::string, std::string>>;
+
+// What scripts read now, and what the host's saved file holds for the next start.
+Values& current() {
+  static Values all;
+  return all;
+}
+Values& saved() {
+  static Values all;
   return all;
 }
 
-const reset_hook restart{[] {
-  for (auto& [section, keys] : store())
-    for (auto it = keys.begin(); it != keys.end();) it = it->second.persist ? std::next(it) : keys.erase(it);
-}};
+const reset_hook restart{[] { current() = saved(); }};
 
-const Stored* find(const char* section, const char* key) {
-  const auto s = store().find(folded(section));
-  if (s == store().end()) return nullptr;
+const std::string* find(const char* section, const char* key) {
+  const auto s = current().find(folded(section));
+  if (s == current().end()) return nullptr;
   const auto k = s->second.find(folded(key));
   return k == s->second.end() ? nullptr : &k->second;
+}
+
+void erase(Values& values, const char* section, const char* key) {
+  const auto s = values.find(folded(section));
+  if (s != values.end()) s->second.erase(folded(key));
 }
 
 // "" when absent.
 const char* GetExtState(const char* section, const char* key) {
   static std::string answer;
-  const Stored* found = find(section, key);
-  answer = found ? found->value : "";
+  const std::string* found = find(section, key);
+  answer = found ? *found : "";
   return answer.c_str();
 }
 
 bool HasExtState(const char* section, const char* key) { return find(section, key) != nullptr; }
 
+// Without `persist` the saved file keeps what it had (whether the host drops a saved
+// line then is not known; keeping it is the reading of "persist" as "write the file").
 void SetExtState(const char* section, const char* key, const char* value, bool persist) {
   if (!section || !key) return;
-  store()[folded(section)][folded(key)] = {value ? value : "", persist};
+  const std::string v = value ? value : "";
+  current()[folded(section)][folded(key)] = v;
+  if (persist) saved()[folded(section)][folded(key)] = v;
 }
 
-// `persist` would also remove the saved line; with no file kept, both forms remove it.
-void DeleteExtState(const char* section, const char* key, bool) {
-  const auto s = store().find(folded(section));
-  if (s != store().end()) s->second.erase(folded(key));
+// Removes the value now; `persist` also removes it from the saved file, so without it
+// a saved value is back after the next start.
+void DeleteExtState(const char* section, const char* key, bool persist) {
+  erase(current(), section, key);
+  if (persist) erase(saved(), section, key);
 }
 
 // 1 when the key holds a value, 0 when absent (the count's meaning beyond that is not

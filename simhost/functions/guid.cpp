@@ -1,6 +1,7 @@
 // Object identifiers scripts hold: a track's GUID, and its text. Lua receives the text at
-// once (its bridge turns a GUID* result into text); Python receives a GUID* handle and
-// converts it with guidToString.
+// once (its bridge turns a GUID* result into text, and a text given for a GUID* into a
+// GUID that lives for the call); Python receives a GUID* handle, which no check accepts, so its guidToString
+// receives null and writes "".
 #include "simhost/functions/guid_text.h"
 #include "simhost/host/host_media.h"
 

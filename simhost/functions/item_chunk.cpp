@@ -56,7 +56,8 @@ void line(std::string& out, const std::string& key, std::initializer_list<std::s
 std::string whole(int v) { return std::to_string(v); }
 
 void write_take(std::string& out, const MediaItem& item, const MediaItem_Take& take, bool first) {
-  if (!first) out += item.active() == &take ? "TAKE SEL\n" : "TAKE\n";
+  // "TAKE SEL" marks the active take of a selected item only.
+  if (!first) out += item.selected && item.active() == &take ? "TAKE SEL\n" : "TAKE\n";
   line(out, "NAME", {quoted(take.name)});
   if (first) line(out, "VOLPAN", {num(item.volume), num(take.pan), num(take.volume), "-1"});
   else line(out, "TAKEVOLPAN", {num(take.pan), num(take.volume), "-1"});

@@ -459,11 +459,12 @@ bool GetSetMediaItemInfo_String(MediaItem* item, const char* parmname, char* str
 }
 
 // The take's colour, else the item's, else the track's (the host's user preference
-// that orders them is taken at its default); 0 for none.
+// that orders them is taken at its default); 0 for none. A colour counts only with its
+// custom flag: one stored without it is not drawn.
 int displayed_color(const MediaItem* i, const MediaItem_Take* t) {
   constexpr int CUSTOM = 0x1000000;
   for (int color : {t ? t->color : 0, i->color, i->track->color})
-    if (color != 0) return color | CUSTOM;
+    if (color & CUSTOM) return color;
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "simhost/host/host_media.h"
 #include "simhost/host/host_support.h"
 
 namespace sim {
@@ -18,11 +19,9 @@ MediaTrack* live_track(MediaTrack* track, const char* function) {
 }
 
 
-// A track that turns selected becomes the current (last-touched) track.
-void select(MediaTrack* t, bool selected) {
-  if (selected && !t->selected) t->project->last_touched = t;
-  t->selected = selected;
-}
+// Selecting a track does not make it the current (last-touched) track: scripts make it
+// current with action 40914 after selecting it.
+void select(MediaTrack* t, bool selected) { t->selected = selected; }
 
 std::vector<MediaTrack*> selected_tracks(ReaProject* project, bool with_master) {
   std::vector<MediaTrack*> out;
@@ -174,19 +173,58 @@ void SetTrackSelected(MediaTrack* track, bool selected) {
   if (MediaTrack* t = live_track(track, __func__)) select(t, selected);
 }
 
-// The track ends the only selected one and is current even if it was selected before.
+// The track ends the only selected one. Whether the host also makes it the current
+// track is not known; it does not here, the stricter answer, so that a script that
+// inserts without action 40914 fails here as it may in the host.
 void SetOnlyTrackSelected(MediaTrack* track) {
   MediaTrack* t = live_track(track, __func__);
   if (!t) return;
   t->project->master->selected = false;
   for (MediaTrack* other : t->project->tracks) other->selected = false;
   select(t, true);
-  t->project->last_touched = t;
 }
 
-bool ValidatePtr(void* pointer, const char* ctypename) {
-  return ctypename && session().is_live(pointer, ctypename);
+// The project a live object of a type the host checks belongs to. A project is its own;
+// a source no take holds belongs to none and is valid in every project (the host's
+// answer for one is not known; refusing a source a script just made would break
+// the usual create-then-insert order).
+struct owner {
+  bool any_project = false;
+  ReaProject* project = nullptr;
+};
+
+ReaProject* project_of(const MediaItem_Take* take) { return take->item->track->project; }
+
+owner owner_of(void* pointer, const char* ctypename) {
+  static constexpr const char* known[] = {"ReaProject*", "MediaTrack*", "MediaItem*", "MediaItem_Take*",
+                                          "TrackEnvelope*", "PCM_source*"};
+  owner o;
+  if (!ctypename || std::none_of(std::begin(known), std::end(known),
+                                 [&](const char* k) { return std::strcmp(k, ctypename) == 0; }))
+    return o;
+  if (!session().is_live(pointer, ctypename)) return o;
+  const std::string type = ctypename;
+  if (type == "ReaProject*") o.any_project = true;
+  else if (type == "MediaTrack*") o.project = static_cast<MediaTrack*>(pointer)->project;
+  else if (type == "MediaItem*") o.project = static_cast<MediaItem*>(pointer)->track->project;
+  else if (type == "MediaItem_Take*") o.project = project_of(static_cast<MediaItem_Take*>(pointer));
+  else if (type == "TrackEnvelope*") o.project = project_of(static_cast<TrackEnvelope*>(pointer)->take);
+  else if (const MediaItem_Take* holder = media::holder_of(static_cast<PCM_source*>(pointer))) o.project = project_of(holder);
+  else o.any_project = true;
+  return o;
 }
+
+// A live object of one of the types the host checks, within `proj` (null: the active
+// project); a project is checked as open, whatever `proj` names.
+bool ValidatePtr2(ReaProject* proj, void* pointer, const char* ctypename) {
+  const owner o = owner_of(pointer, ctypename);
+  if (o.any_project) return true;
+  ReaProject* within = session().resolve(proj);
+  return o.project && o.project == within;
+}
+
+// The active project only: an item of a background project tab is not valid here.
+bool ValidatePtr(void* pointer, const char* ctypename) { return ValidatePtr2(nullptr, pointer, ctypename); }
 
 void UpdateArrange() { ++session().update_arrange_count; }
 
@@ -211,6 +249,7 @@ SIM_HOST_FUNCTION(GetSetMediaTrackInfo_String, "tr,parmname,stringNeedBig,setNew
 SIM_HOST_FUNCTION(SetTrackSelected, "track,selected");
 SIM_HOST_FUNCTION(SetOnlyTrackSelected, "track");
 SIM_HOST_FUNCTION(ValidatePtr, "pointer,ctypename");
+SIM_HOST_FUNCTION(ValidatePtr2, "proj,pointer,ctypename");
 SIM_HOST_FUNCTION(UpdateArrange, "");
 
 }  // namespace

@@ -211,7 +211,7 @@ void* Host::registered(const std::string& full_name) const {
 std::vector<ScriptFunction> Host::script_functions() const {
   std::vector<ScriptFunction> out;
   for (const HostFunction& f : host_function_table())
-    if (f.name != "plugin_register") out.push_back({f.name, f.apidef.data(), f.vararg});
+    if (f.name != "plugin_register") out.push_back({f.name, f.apidef.data(), f.vararg, true});
   for (const auto& [key, value] : api_) {
     if (key.rfind("APIvararg_", 0) != 0) continue;
     const std::string name = key.substr(std::strlen("APIvararg_"));

@@ -29,6 +29,7 @@ struct ScriptFunction {
   std::string name;
   const char* apidef;
   void* (*vararg)(void**, int);
+  bool host_own = false;  // the host checks the argument types of its own functions only
 };
 
 // State a host area keeps outside the Session registers how to clear it; every session

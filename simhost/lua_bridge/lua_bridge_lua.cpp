@@ -1,5 +1,6 @@
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -40,13 +41,14 @@ struct Function {
   std::string name, result;
   std::vector<Param> params;
   void* (*vararg)(void**, int);
+  bool checked;  // the host's own: argument types checked as the host checks them
 };
 
 using bridge_text::ends_with;
 using bridge_text::split;
 
 Function parse(const ScriptFunction& f) {
-  Function out{f.name, f.apidef, {}, f.vararg};
+  Function out{f.name, f.apidef, {}, f.vararg, f.host_own};
   const char* types = f.apidef + std::strlen(f.apidef) + 1;
   const char* names = types + std::strlen(types) + 1;
   const auto t = split(types), n = split(names);
@@ -71,6 +73,7 @@ size_t capacity_for(const Param& p, size_t at_least) {
 }
 
 bool is_pointer(const std::string& type) { return !type.empty() && type.back() == '*'; }
+std::string bare(const std::string& type) { return type.rfind("const ", 0) == 0 ? type.substr(6) : type; }
 
 int integer_arg(lua_State* L, int i) {
   if (lua_isinteger(L, i)) return static_cast<int>(lua_tointeger(L, i));
@@ -82,6 +85,38 @@ int integer_arg(lua_State* L, int i) {
     return static_cast<int>(static_cast<long long>(v));
   }
   return lua_toboolean(L, i) ? 1 : 0;
+}
+
+// A number is false when 0, as in C; other values by Lua's truth (nil false).
+bool bool_arg(lua_State* L, int i) {
+  if (lua_type(L, i) == LUA_TNUMBER) return lua_tonumber(L, i) != 0;
+  return lua_toboolean(L, i) != 0;
+}
+
+// The object types the session makes, which the host's own functions tell apart; a
+// handle of any other pointer type is passed as given.
+bool is_session_type(const std::string& type) {
+  static const char* const types[] = {"ReaProject*", "MediaTrack*", "MediaItem*", "MediaItem_Take*",
+                                      "TrackEnvelope*", "PCM_source*", "AudioAccessor*", "GUID*"};
+  return std::any_of(std::begin(types), std::end(types), [&](const char* t) { return type == t; });
+}
+
+// The host's error for an argument of the wrong type, raised in the calling line; it
+// stops the script unless the script called through pcall.
+int bad_argument(lua_State* L, int at, const Function& f, const std::string& expected) {
+  return luaL_error(L, "bad argument #%d to '%s' (%s)", at, f.name.c_str(), expected.c_str());
+}
+
+// A handle for a parameter of one of the session's types: a handle of that type, live or
+// stale; for a project also 0 or nil, the active project. Anything else stops the script.
+void* checked_handle(lua_State* L, int at, const Function& f, const std::string& type) {
+  if (type == "ReaProject*" &&
+      (lua_isnoneornil(L, at) || (lua_type(L, at) == LUA_TNUMBER && lua_tonumber(L, at) == 0)))
+    return nullptr;
+  void* p = lua_islightuserdata(L, at) ? lua_touserdata(L, at) : nullptr;
+  const char* kind = p ? Host::get().session().kind_of(p) : nullptr;
+  if (!kind || type != kind) bad_argument(L, at, f, type.substr(0, type.size() - 1) + " expected");
+  return p;
 }
 
 void push_pointer(lua_State* L, void* p) {
@@ -103,6 +138,7 @@ int call(lua_State* L) {
   std::vector<int> ints(n, 0);
   std::unique_ptr<bool[]> bools(new bool[n + 1]());
   std::vector<const char*> texts_out(n, nullptr);
+  std::vector<GUID> guids(n);
   std::vector<std::string> texts(n);
   std::vector<std::vector<char>> buffers(n);
   std::vector<bool> lent(n, false);
@@ -123,17 +159,30 @@ int call(lua_State* L) {
         const int at = arg++;
         // An optional input left out (or nil) reaches the function as a null pointer.
         if (is_pointer(p.type) && ends_with(p.name, "InOptional") && lua_isnoneornil(L, at)) break;
+        if (f.checked && (p.type == "int" || p.type == "double") && !lua_isnumber(L, at))
+          bad_argument(L, at, f, std::string("number expected, got ") + luaL_typename(L, at));
         if (p.type == "int") slots[i] = reinterpret_cast<void*>(static_cast<intptr_t>(integer_arg(L, at)));
-        else if (p.type == "bool") slots[i] = reinterpret_cast<void*>(static_cast<intptr_t>(lua_toboolean(L, at) ? 1 : 0));
+        else if (p.type == "bool") slots[i] = reinterpret_cast<void*>(static_cast<intptr_t>(bool_arg(L, at) ? 1 : 0));
         else if (p.type == "double") doubles[i] = lua_tonumber(L, at), slots[i] = &doubles[i];
         else if (p.type == "const char*") {
-          if (lua_isnil(L, at) || lua_isnone(L, at)) break;
+          // nil is "" for a text the function needs, null for an optional one.
+          if (lua_isnoneornil(L, at)) {
+            if (!ends_with(p.name, "Optional")) slots[i] = texts[i].data();
+            break;
+          }
           size_t len = 0;
           const char* s = lua_tolstring(L, at, &len);
           if (s) texts[i].assign(s, len), slots[i] = texts[i].data();
         } else if (p.type == "int*") ints[i] = integer_arg(L, at), slots[i] = &ints[i];
         else if (p.type == "double*") doubles[i] = lua_tonumber(L, at), slots[i] = &doubles[i];
-        else if (p.type == "bool*") bools[i] = lua_toboolean(L, at), slots[i] = &bools[i];
+        else if (p.type == "bool*") bools[i] = bool_arg(L, at), slots[i] = &bools[i];
+        else if (ends_with(p.type, "GUID*") && lua_type(L, at) == LUA_TSTRING) {
+          // A GUID is text in Lua. Text not in the host's form reads as the all-zero
+          // identifier (what the host makes of it is not known).
+          parse_guid(lua_tostring(L, at), guids[i]);
+          slots[i] = &guids[i];
+          Host::get().session().adopt(&guids[i], "GUID*");
+        } else if (f.checked && is_session_type(bare(p.type))) slots[i] = checked_handle(L, at, f, bare(p.type));
         else if (is_pointer(p.type)) slots[i] = lua_touserdata(L, at);
         break;
       }
@@ -161,6 +210,7 @@ int call(lua_State* L) {
 
   void* result = f.vararg(slots.data(), static_cast<int>(n));
   script_lent_buffer() = {};
+  for (const GUID& g : guids) Host::get().session().forget(&g);
 
   int pushed = 1;
   if (f.result == "void") pushed = 0;

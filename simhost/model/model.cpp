@@ -50,7 +50,7 @@ template <class T>
 T* Session::make(const char* type) {
   auto object = std::make_shared<T>();
   storage_.push_back(object);
-  live_[object.get()] = type;
+  mark(object.get(), type);
   return object.get();
 }
 
@@ -60,7 +60,7 @@ ReaProject* Session::new_project() {
   project->master->project = project;
   project->master->is_master = true;
   project->master->guid = new_guid();
-  live_[&project->master->guid] = "GUID*";
+  mark(&project->master->guid, "GUID*");
   projects_.push_back(project);
   return project;
 }
@@ -82,7 +82,7 @@ MediaTrack* Session::insert_track(ReaProject* project, int index) {
   project->tracks.insert(project->tracks.begin() + index, track);
   // A track's identifier is an object scripts hold (GetTrackGUID) and check.
   track->guid = new_guid();
-  live_[&track->guid] = "GUID*";
+  mark(&track->guid, "GUID*");
   project->hierarchy_stale = true;
   return track;
 }
@@ -305,10 +305,15 @@ MediaItem* Session::selected_item(ReaProject* project, int index) const {
 }
 
 void Session::adopt_source(PCM_source* source) {
-  if (source) live_[source] = "PCM_source*";
+  if (source) mark(source, "PCM_source*");
 }
 
 void Session::forget_source(PCM_source* source) { kill(source); }
+
+const char* Session::kind_of(const void* object) const {
+  const auto found = made_.find(object);
+  return found == made_.end() ? nullptr : found->second;
+}
 
 bool Session::is_live(const void* object, const char* type) const {
   const auto found = live_.find(object);

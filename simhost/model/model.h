@@ -244,10 +244,13 @@ class Session {
   void forget_source(PCM_source* source);
   // Objects a host area keeps outside the session (audio accessors) are registered live
   // here too, so that ValidatePtr knows them; `type` is a literal.
-  void adopt(const void* object, const char* type) { live_[object] = type; }
+  void adopt(const void* object, const char* type) { mark(object, type); }
   void forget(const void* object) { kill(object); }
 
   bool is_live(const void* object, const char* type) const;
+  // The type an object was made as, live or not (a stale handle keeps its type, as a
+  // script's handle does); null for an address the session never handed out.
+  const char* kind_of(const void* object) const;
 
   // Keeps the selection counts of an item's track and project; called as the item's
   // selection changes.
@@ -268,6 +271,7 @@ class Session {
   template <class T>
   T* make(const char* type);
   void kill(const void* object) { live_.erase(object); }
+  void mark(const void* object, const char* type) { live_[object] = made_[object] = type; }
   void rebuild_hierarchy(ReaProject* project) const;
   int position_of(const MediaTrack* track) const;  // a live numbered track's index
   void attach(MediaItem* item, MediaTrack* track);
@@ -278,6 +282,7 @@ class Session {
   // The type name of each live object, one of the literals its maker passed: compared as
   // text, since a caller's literal of the same name may live elsewhere.
   std::unordered_map<const void*, const char*> live_;
+  std::unordered_map<const void*, const char*> made_;
   std::set<std::pair<const void*, std::string>> refusals_;
   uint64_t next_serial_ = 0;
   uint64_t guid_state_;

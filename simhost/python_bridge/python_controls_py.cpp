@@ -26,6 +26,7 @@
 //   end_script()                     the script's life ends here: its exit code runs
 //   set_time_offset(seconds[, project])  the project's start-time offset
 //   set_project_file(path[, project])    the file the project was saved as
+//   new_project(), set_active_project(p) a background project tab; switching tabs
 // A project is its handle text, "(ReaProject*)0x...", or 0 / None for the active one.
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
@@ -33,6 +34,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -216,6 +218,22 @@ PyObject* set_project_file(PyObject*, PyObject* args) {
   return p ? refused(session_controls::set_project_file(p, path)) : nullptr;
 }
 
+// A new project tab, in the background: its handle text.
+PyObject* new_project(PyObject*, PyObject*) {
+  const uintptr_t p = reinterpret_cast<uintptr_t>(Host::get().session().new_project());
+  char text[48];
+  std::snprintf(text, sizeof text, "(ReaProject*)0x%08X%08X", static_cast<unsigned>(p >> 32),
+                static_cast<unsigned>(p & 0xFFFFFFFFu));
+  return PyUnicode_FromString(text);
+}
+
+PyObject* set_active_project(PyObject*, PyObject* given) {
+  ReaProject* p = project_arg(given);
+  if (!p) return nullptr;
+  Host::get().session().set_active(p);
+  Py_RETURN_NONE;
+}
+
 PyObject* remove_sws(PyObject*, PyObject*) {
   Host::get().remove_sws();
   Py_RETURN_NONE;
@@ -253,6 +271,8 @@ PyMethodDef methods[] = {
     {"end_script", end_script, METH_NOARGS, "the script ends here; its exit code runs"},
     {"set_time_offset", set_time_offset, METH_VARARGS, "set_time_offset(seconds[, project])"},
     {"set_project_file", set_project_file, METH_VARARGS, "set_project_file(path[, project])"},
+    {"new_project", new_project, METH_NOARGS, "a new project tab, left in the background: its handle"},
+    {"set_active_project", set_active_project, METH_O, "set_active_project(project): make that tab active"},
     {nullptr, nullptr, 0, nullptr},
 };
 

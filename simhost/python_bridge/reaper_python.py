@@ -6,11 +6,17 @@ sizes included), host objects travel as text handles "(Type*)0x" + 16 upper-case
 digits and are checked before they reach a function, and a call with an int*, double*,
 bool* or char* parameter answers a tuple of its result and every parameter. Functions
 that extensions register are reached through rpr_getfp, as their own modules do.
+
+As in the host's module: `from reaper_python import *` also hands a script ctypes' names;
+RPR_ValidatePtr takes an integer address; RPR_GetAudioAccessorSamples answers
+(retval, samples); marker names (const char** outputs) are never returned; a handle
+of 8 or fewer hex digits raises ValueError.
 """
 
 import ctypes
 import inspect
 import re
+from ctypes import *  # noqa: F401,F403  (the host's module starts so, and scripts lean on it)
 
 import _mxsim_host
 
@@ -27,13 +33,23 @@ def rpr_getfp(name):
 _validate = ctypes.CFUNCTYPE(ctypes.c_byte, ctypes.c_uint64, ctypes.c_char_p)(rpr_getfp("ValidatePtr"))
 
 
+def RPR_ValidatePtr(p, t):
+    """Whether the integer address p is a live object of type t in the active project.
+    Not a generated wrapper: a text handle raises TypeError."""
+    return _validate(ctypes.c_uint64(p), rpr_packsc(t))
+
+
 def rpr_packp(t, v):
     """The address a handle names, when it is a handle of type t (any type for void*)
-    of a live object; 0 for anything else."""
+    of an object RPR_ValidatePtr accepts as t; 0 for anything else. The digits are read
+    as the host's module reads them, the first eight as the high half and the rest as
+    the low half: 8 or fewer digits raise ValueError, 9 to 15 name another address.
+    void* is no type the host checks, so a void* parameter always receives 0."""
     match = _HANDLE.match(str(v))
     if match and (match.group(1) == t or t == "void*"):
-        address = int(match.group(2), 16)
-        if address < 1 << 64 and _validate(address, t.encode("utf-8")):
+        digits = match.group(2)
+        address = ctypes.c_uint64((int(digits[:8], 16) << 32) | int(digits[8:], 16)).value
+        if RPR_ValidatePtr(address, t):
             return address
     return 0
 
@@ -75,8 +91,9 @@ def _parameter(type_name):
     if type_name == "char*":
         return ctypes.c_char_p, rpr_packs, lambda cell, given: rpr_unpacks(cell)
     if type_name == "const char**":
-        return (ctypes.POINTER(ctypes.c_char_p), lambda v: ctypes.c_char_p(),
-                lambda cell, given: None if cell.value is None else cell.value.decode("utf-8"))
+        # Packed as a handle of type char**, which no check accepts: the function gets
+        # null and the value given is echoed, so a marker's name never arrives.
+        return ctypes.c_uint64, lambda v: rpr_packp("char**", v), None
     # A handle names its object's type without qualifiers: a const GUID* takes "(GUID*)0x...".
     handle_type = type_name[len("const "):] if type_name.startswith("const ") else type_name
     return ctypes.c_uint64, lambda v: rpr_packp(handle_type, v), None
@@ -127,8 +144,11 @@ def _declare(name, result, types, names, help_text, shown_name, lent_parameter=-
     for i in range(1, len(types)):
         if types[i] == "int" and names[i].endswith("_sz") and types[i - 1] == "char*":
             params[i] = (ctypes.c_int, _buffer_size, None)
-    if lent_parameter >= 0 and name == "GetAudioAccessorSamples":
+    samples_form = lent_parameter >= 0 and name == "GetAudioAccessorSamples"
+    if samples_form:
         params[lent_parameter] = (ctypes.POINTER(ctypes.c_double), _sample_list, _read_sample_list)
+        # The accessor is packed as void*, which the check never accepts: it arrives null.
+        params[0] = (ctypes.c_uint64, lambda v: rpr_packp("void*", v), None)
     restype, read_result = _result(result)
     prototype = ctypes.CFUNCTYPE(restype, *[p[0] for p in params])
     answers_tuple = any(t in _TUPLE_TYPES for t in types)
@@ -149,6 +169,8 @@ def _declare(name, result, types, names, help_text, shown_name, lent_parameter=-
                 r = read_result(function(*packed))
             finally:
                 _mxsim_host.lend(0, 0)
+        if samples_form:
+            return r, _read_sample_list(packed[lent_parameter], args[lent_parameter])
         if not answers_tuple:
             return r
         given = [value if read is None else read(cell, value) for (_, _, read), value, cell in zip(params, args, packed)]
@@ -162,5 +184,11 @@ def _declare(name, result, types, names, help_text, shown_name, lent_parameter=-
 
 
 for _name, _result_type, _types, _names, _help, _lent, _entry in _mxsim_host.host_functions():
+    if _name == "ValidatePtr":  # written by hand above, as in the host's module
+        continue
     globals()["RPR_" + _name] = _declare(_name, _result_type, _types, _names, _help, "RPR_" + _name, _lent, _entry)
 del _name, _result_type, _types, _names, _help, _lent, _entry
+
+# What `from reaper_python import *` hands a script: the host module's own names, `re`
+# and ctypes' names among them, but not the modules this copy needs besides.
+__all__ = [_n for _n in globals() if not _n.startswith("_") and _n not in ("ctypes", "inspect")]

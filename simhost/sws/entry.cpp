@@ -2,6 +2,7 @@
 // registers each of its functions three times, as the host expects of an extension
 // that offers API functions (the address, the definition scripts read, the script
 // adapter); at unload it withdraws them and drops every open envelope handle.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -38,6 +39,7 @@ SWS_TYPE_TEXT(bool*)
 SWS_TYPE_TEXT(MediaItem_Take*)
 SWS_TYPE_TEXT(TrackEnvelope*)
 SWS_TYPE_TEXT(BR_Envelope*)
+SWS_TYPE_TEXT(char*)
 #undef SWS_TYPE_TEXT
 template <>
 struct type_text<double> {
@@ -90,6 +92,18 @@ struct Function {
   void* (*adapter)(void**, int);
 };
 
+namespace version {
+// The version text scripts read to detect the extension (and compare against the least
+// version they need): four dot-separated numbers.
+void CF_GetSWSVersion(char* versionOut, int versionOut_sz) {
+  static constexpr char text[] = "2.14.0.3";
+  if (!versionOut || versionOut_sz <= 0) return;
+  const size_t n = std::min(sizeof text - 1, static_cast<size_t>(versionOut_sz) - 1);
+  std::memcpy(versionOut, text, n);
+  versionOut[n] = '\0';
+}
+}  // namespace version
+
 #define SWS_FUNCTION(ns, Name, names, help)                                                            \
   Function {                                                                                           \
     #Name, reinterpret_cast<void*>(&ns::Name), signature<decltype(&ns::Name)>::definition(names, help), \
@@ -98,6 +112,8 @@ struct Function {
 
 const std::vector<Function>& functions() {
   static const std::vector<Function> list{
+      SWS_FUNCTION(version, CF_GetSWSVersion, "versionOut,versionOut_sz",
+                   "The extension's version, such as \"2.14.0.3\"."),
       SWS_FUNCTION(loudness, NF_AnalyzeTakeLoudness2,
                    "take,analyzeTruePeak,lufsIntegratedOut,rangeOut,truePeakOut,truePeakPosOut,shortTermMaxOut,"
                    "momentaryMaxOut,shortTermMaxPosOut,momentaryMaxPosOut",

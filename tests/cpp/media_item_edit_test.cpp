@@ -82,6 +82,22 @@ TEST_F(MediaEditing, InsertionPlacesTheFileFromStartOrEndAndRestoresSelections) 
   EXPECT_DOUBLE_EQ(framed_end->position, 64.0);
 }
 
+// The host inserts files into the active project only, on its last-touched track; a
+// track of a background tab is refused rather than let the file land in another project.
+TEST_F(MediaEditing, InsertionOnATrackOfABackgroundProjectIsRefusedAndChangesNothing) {
+  const std::string file = tone("line_01.wav", 1.0);
+  project()->last_touched = other;
+  ReaProject* background = session().new_project();
+  MediaTrack* away = session().insert_track(background, 0);
+  EXPECT_EQ(MX_NATIVE(InsertMediaTrackItemSecond)(away, file.c_str(), 0, 1.0), nullptr);
+  EXPECT_EQ(error_code(), 10);
+  EXPECT_EQ(MX_NATIVE(InsertMediaTrackIdSecond)(background, 0, file.c_str(), 0, 1.0), nullptr);
+  EXPECT_EQ(error_code(), 10);
+  EXPECT_TRUE(away->items.empty());
+  EXPECT_EQ(other->items.size(), 1u) << "nothing reached the active project's current track";
+  EXPECT_EQ(target->items.size(), 0u);
+}
+
 TEST_F(MediaEditing, FilesThatCannotBeInsertedLeaveNothingAndKeepTheSelections) {
   const std::string empty = folder() + "/empty.wav";
   std::ofstream(empty).close();

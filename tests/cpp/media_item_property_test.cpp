@@ -290,6 +290,48 @@ TEST_F(MediaProperties, IndexFormsFindTheirItemAndReportTrackBeforeItem) {
   }
 }
 
+// The host's one-argument check knows the active project only; an item or track of a
+// background project tab is still a valid object for every form.
+TEST_F(MediaProperties, ItemsOfABackgroundProjectAreFoundThroughEveryForm) {
+  add_track("active");
+  ReaProject* background = session().new_project();
+  MediaTrack* track = session().insert_track(background, 0);
+  item_on(track, 0, 1);
+  MediaItem* target = item_on(track, 2, 1);
+  target->mute = true;
+  target->selected = true;
+  track->selected = true;
+  ASSERT_EQ(project()->tracks.size(), 1u) << "the first project stays active";
+  const auto validate = api<bool (*)(void*, const char*)>("ValidatePtr");
+  const auto validate2 = api<bool (*)(ReaProject*, void*, const char*)>("ValidatePtr2");
+  EXPECT_FALSE(validate(target, "MediaItem*"));
+  EXPECT_FALSE(validate(track, "MediaTrack*"));
+  EXPECT_TRUE(validate2(background, target, "MediaItem*"));
+  EXPECT_FALSE(validate2(nullptr, target, "MediaItem*"));
+
+  bool out = false;
+  EXPECT_TRUE(MX_NATIVE(GetMediaItemMute)(target, &out));
+  EXPECT_TRUE(out);
+  EXPECT_EQ(error_code(), 0);
+  const auto forms = mute_forms();
+  const int first[] = {1, 0, 0, 0};  // all, selected, track, selected track
+  const int second[] = {0, 0, 1, 1};
+  for (size_t f = 0; f < forms.size(); ++f) {
+    out = false;
+    EXPECT_TRUE(forms[f].call(background, first[f], second[f], &out)) << forms[f].name;
+    EXPECT_TRUE(out) << forms[f].name;
+    EXPECT_EQ(error_code(), 0) << forms[f].name;
+  }
+  ASSERT_TRUE(MX_NATIVE(SetTrackMediaMute)(background, 0, 0, true));
+  EXPECT_TRUE(track->items[0]->mute) << "a setter reaches the background item too";
+  // A deleted item of that project is still refused.
+  session().delete_item(target);
+  EXPECT_FALSE(MX_NATIVE(GetMediaItemMute)(target, &out));
+  EXPECT_EQ(error_code(), 11);
+  EXPECT_FALSE(forms[2].call(background, 0, 1, &out));
+  EXPECT_EQ(error_code(), 11);
+}
+
 TEST_F(MediaProperties, AFormClearsTheCodeAndTheItemFormClearsItAgain) {
   MediaTrack* track = add_track();
   item_on(track, 0, 1);

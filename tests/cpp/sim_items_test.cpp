@@ -61,6 +61,7 @@ using mxtest::HostTest;
   X(MediaTrack*, GetLastTouchedTrack, ())                                     \
   X(void, SetTrackSelected, (MediaTrack*, bool))                              \
   X(void, SetOnlyTrackSelected, (MediaTrack*))                                \
+  X(void, Main_OnCommand, (int, int))                                         \
   X(bool, SetMediaTrackInfo_Value, (MediaTrack*, const char*, double))        \
   X(double, GetMediaTrackInfo_Value, (MediaTrack*, const char*))              \
   X(int, GetTrackDepth, (MediaTrack*))                                        \
@@ -584,28 +585,26 @@ TEST_F(SimItemsTest, FrameRateOfEachProject) {
   EXPECT_FALSE(drop);
 }
 
-// A track that turns selected becomes the current track; selecting one that is already
-// selected does not, except through SetOnlyTrackSelected.
-TEST_F(SimItemsTest, SelectingATrackMakesItCurrent) {
+// Selecting a track never makes it current, SetOnlyTrackSelected included; action
+// 40914 makes the first selected track current.
+TEST_F(SimItemsTest, OnlyActionFortyNineFourteenMakesATrackCurrent) {
   MediaTrack* a = add_track("A");
   MediaTrack* b = add_track("B");
   MediaTrack* c = add_track("C");
   EXPECT_EQ(GetLastTouchedTrack(), nullptr);
   SetTrackSelected(a, true);
-  EXPECT_EQ(GetLastTouchedTrack(), a);
   ASSERT_TRUE(SetMediaTrackInfo_Value(b, "I_SELECTED", 1));
+  SetOnlyTrackSelected(c);
+  EXPECT_EQ(GetLastTouchedTrack(), nullptr) << "selecting touches nothing";
+  EXPECT_FALSE(a->selected);
+  Main_OnCommand(40914, 0);
+  EXPECT_EQ(GetLastTouchedTrack(), c);
+  SetOnlyTrackSelected(b);
+  SetTrackSelected(c, false);
+  EXPECT_EQ(GetLastTouchedTrack(), c) << "deselecting leaves it current";
+  Main_OnCommand(40914, 0);
   EXPECT_EQ(GetLastTouchedTrack(), b);
-  SetTrackSelected(a, true);
-  EXPECT_EQ(GetLastTouchedTrack(), b) << "a was selected already";
-  SetTrackSelected(b, false);
-  EXPECT_EQ(GetLastTouchedTrack(), b) << "deselecting leaves it current";
-  SetOnlyTrackSelected(a);
-  EXPECT_EQ(GetLastTouchedTrack(), a);
-  EXPECT_FALSE(c->selected);
-  SetTrackSelected(a, false);
-  SetTrackSelected(a, true);
-  EXPECT_EQ(GetLastTouchedTrack(), a) << "deselect and reselect";
-  DeleteTrack(a);
+  DeleteTrack(b);
   EXPECT_EQ(GetLastTouchedTrack(), nullptr);
 }
 
@@ -622,6 +621,7 @@ TEST_F(SimItemsTest, InsertMediaAddsTheFileToTheCurrentTrack) {
   SetMediaItemSelected(earlier, true);
   SetMediaItemSelected(other_selected, true);
   SetOnlyTrackSelected(a);
+  Main_OnCommand(40914, 0);
   SetEditCurPos(2.0, false, false);
 
   ASSERT_EQ(InsertMedia(file.c_str(), 0), 1);
@@ -669,6 +669,7 @@ TEST_F(SimItemsTest, InsertMediaThatCannotInsertChangesNothing) {
   EXPECT_EQ(InsertMedia(good.c_str(), 0), 0) << "no current track yet";
   unchanged();
   SetOnlyTrackSelected(a);
+  Main_OnCommand(40914, 0);
   for (const std::string& bad : {text, folder, folder + "/missing.wav", std::string()}) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(InsertMedia(bad.c_str(), 0), 0);
@@ -680,7 +681,7 @@ TEST_F(SimItemsTest, InsertMediaThatCannotInsertChangesNothing) {
   EXPECT_EQ(InsertMedia(good.c_str(), 2), 0) << "no such mode";
   unchanged();
   // The master track takes no items.
-  SetOnlyTrackSelected(project()->master);
+  project()->last_touched = project()->master;
   EXPECT_EQ(InsertMedia(good.c_str(), 0), 0);
   unchanged();
 }
@@ -692,6 +693,7 @@ TEST_F(SimItemsTest, InsertMediaOnANewTrack) {
   MediaTrack* a = add_track("A");
   MediaTrack* b = add_track("B");
   SetOnlyTrackSelected(a);
+  Main_OnCommand(40914, 0);
   ASSERT_EQ(InsertMedia(file.c_str(), 1), 1);
   ASSERT_EQ(project()->tracks.size(), 3u);
   MediaTrack* made = project()->tracks[1];

@@ -655,6 +655,21 @@ TEST_F(Voxpair, APairThatCannotBeMatchedIsReportedAndTheOthersAreDone) {
   EXPECT_NEAR(20.0 * std::log10(unique->items[1]->volume), 20.0 * std::log10(6.0), 0.1);
 }
 
+// A silent subject line has no level to bring to its loud base line's: the failure is
+// reported, the silent line's volume stays, and the next pair is still matched.
+TEST_F(Voxpair, ASilentSubjectLineIsReportedAndTheOthersAreDone) {
+  line(base_dir, "Line_001.wav", 0.5, 0.6);
+  line(subject_dir, "Line_001.wav", 0.5, 0.0);
+  line(base_dir, "Line_002.wav", 0.5, 0.6);
+  line(subject_dir, "Line_002.wav", 0.5, 0.1);
+  insert(Call().match());
+  EXPECT_EQ(error_code(), 28);
+  const MediaTrack* unique = child("None", "unique");
+  ASSERT_EQ(unique->items.size(), 2u);
+  EXPECT_EQ(unique->items[0]->volume, 1.0);
+  EXPECT_NEAR(20.0 * std::log10(unique->items[1]->volume), 20.0 * std::log10(6.0), 0.1);
+}
+
 // The user's lock on take envelopes refuses every ride: the call says so, nothing is
 // rendered, and each subject line still meets its base line's loudness.
 TEST_F(Voxpair, ALockedEnvelopeIsReportedAndTheLoudnessStillMatched) {

@@ -13,13 +13,14 @@ end
 local function item_with_tone(seconds)
   local track = T.tracks("t")
   reaper.SetOnlyTrackSelected(track)
+  reaper.Main_OnCommand(40914, 0)  -- make it the current track
   reaper.SetEditCurPos(0, false, false)
   assert(reaper.InsertMedia(tone("tone.wav", seconds or 1), 0) == 1)
   local it = reaper.GetSelectedMediaItem(0, 0)
   return track, it, reaper.GetActiveTake(it)
 end
 
-T.case("dead and mistyped objects get neutral answers and one violation each", function()
+T.case("dead objects get neutral answers and one violation each; mistyped ones stop the script", function()
   local track, it, take = item_with_tone()
   local dead_track = T.tracks("gone")
   local dead_item = reaper.AddMediaItemToTrack(dead_track)
@@ -29,80 +30,84 @@ T.case("dead and mistyped objects get neutral answers and one violation each", f
   reaper.DeleteTrack(dead_track)
   T.eq(#sim.violations(), 0, "setting up")
   local before = reaper.GetItemStateChunk and select(2, reaper.GetItemStateChunk(it, "", false))
-  local as_item, as_take, as_track = track, it, take  -- objects of the wrong type
-  local calls = {
+  local dead = {
     { "GetMediaItemTrack", function() return reaper.GetMediaItemTrack(dead_item) == nil end },
-    { "GetMediaItemTake", function() return reaper.GetMediaItemTake(as_item, 0) == nil end },
     { "GetMediaItemNumTakes", function() return reaper.GetMediaItemNumTakes(dead_item) == 0 end },
     { "SetActiveTake", function() reaper.SetActiveTake(dead_take) return true end },
     { "SetMediaItemPosition", function() return reaper.SetMediaItemPosition(dead_item, 5, true) == false end },
-    { "SetMediaItemLength", function() return reaper.SetMediaItemLength(as_item, 5, true) == false end },
     { "SplitMediaItem", function() return reaper.SplitMediaItem(dead_item, 0.5) == nil end },
     { "AddMediaItemToTrack", function() return reaper.AddMediaItemToTrack(dead_track) == nil end },
     { "DeleteTrackMediaItem", function() return reaper.DeleteTrackMediaItem(track, dead_item) == false end },
-    { "GetSetMediaItemInfo_String", function()
-      local ok, text = reaper.GetSetMediaItemInfo_String(as_item, "P_NOTES", "x", true)
-      return ok == false and text == "x"
-    end },
     { "GetDisplayedMediaItemColor", function() return reaper.GetDisplayedMediaItemColor(dead_item) == 0 end },
     { "GetDisplayedMediaItemColor2", function() return reaper.GetDisplayedMediaItemColor2(it, dead_take) == 0 end },
-    { "TakeIsMIDI", function() return reaper.TakeIsMIDI(as_take) == false end },
-    { "GetMediaSourceNumChannels", function() return reaper.GetMediaSourceNumChannels(take) == 0 end },
-    { "GetMediaSourceSampleRate", function() return reaper.GetMediaSourceSampleRate(it) == 0 end },
     { "GetItemStateChunk", function()
       local ok, chunk = reaper.GetItemStateChunk(dead_item, "", false)
       return ok == false and chunk == ""
     end },
     { "SetItemStateChunk", function() return reaper.SetItemStateChunk(dead_item, before, false) == false end },
-    { "InsertEnvelopePoint", function() return reaper.InsertEnvelopePoint(take, 0, 1, 0, 0, false) == false end },
-    { "SetEnvelopePoint", function() return reaper.SetEnvelopePoint(it, 0, 1) == false end },
-    { "DeleteEnvelopePointRange", function() return reaper.DeleteEnvelopePointRange(track, 0, 10) == false end },
-    { "Envelope_SortPoints", function() return reaper.Envelope_SortPoints(dead_take) == false end },
     { "SetTrackSelected", function() reaper.SetTrackSelected(dead_track, true) return true end },
-    { "GetMasterTrack", function() return reaper.GetMasterTrack(dead_track) == nil end },
     { "GetTrackGUID", function() return reaper.GetTrackGUID(dead_track) == nil end },
-    { "GetTrackNumMediaItems", function() return reaper.GetTrackNumMediaItems(as_track) == 0 end },
-    { "Undo_BeginBlock2", function() reaper.Undo_BeginBlock2(track) return sim.undo_state().open == 0 end },
-    { "Undo_EndBlock2", function() reaper.Undo_EndBlock2(it, "x", -1) return #sim.undo_state().points == 0 end },
     { "Undo_OnStateChange_Item", function()
       reaper.Undo_OnStateChange_Item(0, "x", dead_item)
       return #sim.undo_state().points == 0
     end },
     { "UpdateItemInProject", function() reaper.UpdateItemInProject(dead_item) return true end },
-    { "GetProjExtState", function()
-      local n, value = reaper.GetProjExtState(track, "ext", "key")
-      return n == 0 and value == ""
-    end },
-    { "SetProjExtState", function() return reaper.SetProjExtState(it, "ext", "key", "v") == 0 end },
-    { "GetProjectName", function() return reaper.GetProjectName(track) == "" end },
-    { "GetProjectTimeOffset", function() return reaper.GetProjectTimeOffset(it, false) == 0 end },
-    { "GetLastMarkerAndCurRegion", function()
-      local mi, ri = reaper.GetLastMarkerAndCurRegion(track, 1)
-      return mi == -1 and ri == -1
-    end },
-    { "SetProjectMarkerByIndex", function() return reaper.SetProjectMarkerByIndex(it, 0, false, 1, 0, 1, "", 0) == false end },
-    { "SetProjectMarkerByIndex2",
-      function() return reaper.SetProjectMarkerByIndex2(it, 0, false, 1, 0, 1, "", 0, 0) == false end },
-    { "DeleteProjectMarker", function() return reaper.DeleteProjectMarker(take, 1, false) == false end },
-    { "GetSet_LoopTimeRange2", function()
-      local s, e = reaper.GetSet_LoopTimeRange2(track, true, false, 1, 2, false)
-      return s == 1 and e == 2 and select(1, reaper.GetSet_LoopTimeRange(false, false, 0, 0, false)) == 0
-    end },
-    { "Main_OnCommandEx", function() reaper.Main_OnCommandEx(40006, 0, track) return true end },
+  }
+  -- An object of another type: the host's bridge raises in the calling line, and the
+  -- function is never called.
+  local mistyped = {
+    { "GetMediaItemTake", 1, "MediaItem", function() return reaper.GetMediaItemTake(track, 0) end },
+    { "SetMediaItemLength", 1, "MediaItem", function() return reaper.SetMediaItemLength(track, 5, true) end },
+    { "GetSetMediaItemInfo_String", 1, "MediaItem",
+      function() return reaper.GetSetMediaItemInfo_String(take, "P_NOTES", "x", true) end },
+    { "TakeIsMIDI", 1, "MediaItem_Take", function() return reaper.TakeIsMIDI(it) end },
+    { "GetMediaSourceNumChannels", 1, "PCM_source", function() return reaper.GetMediaSourceNumChannels(take) end },
+    { "GetMediaSourceSampleRate", 1, "PCM_source", function() return reaper.GetMediaSourceSampleRate(it) end },
+    { "InsertEnvelopePoint", 1, "TrackEnvelope",
+      function() return reaper.InsertEnvelopePoint(take, 0, 1, 0, 0, false) end },
+    { "SetEnvelopePoint", 1, "TrackEnvelope", function() return reaper.SetEnvelopePoint(it, 0, 1) end },
+    { "DeleteEnvelopePointRange", 1, "TrackEnvelope", function() return reaper.DeleteEnvelopePointRange(track, 0, 10) end },
+    { "Envelope_SortPoints", 1, "TrackEnvelope", function() return reaper.Envelope_SortPoints(dead_take) end },
+    { "GetMasterTrack", 1, "ReaProject", function() return reaper.GetMasterTrack(dead_track) end },
+    { "GetTrackNumMediaItems", 1, "MediaTrack", function() return reaper.GetTrackNumMediaItems(take) end },
+    { "Undo_BeginBlock2", 1, "ReaProject", function() return reaper.Undo_BeginBlock2(track) end },
+    { "Undo_EndBlock2", 1, "ReaProject", function() return reaper.Undo_EndBlock2(it, "x", -1) end },
+    { "GetProjExtState", 1, "ReaProject", function() return reaper.GetProjExtState(track, "ext", "key") end },
+    { "SetProjExtState", 1, "ReaProject", function() return reaper.SetProjExtState(it, "ext", "key", "v") end },
+    { "GetProjectName", 1, "ReaProject", function() return reaper.GetProjectName(track) end },
+    { "GetProjectTimeOffset", 1, "ReaProject", function() return reaper.GetProjectTimeOffset(it, false) end },
+    { "GetLastMarkerAndCurRegion", 1, "ReaProject", function() return reaper.GetLastMarkerAndCurRegion(track, 1) end },
+    { "SetProjectMarkerByIndex", 1, "ReaProject",
+      function() return reaper.SetProjectMarkerByIndex(it, 0, false, 1, 0, 1, "", 0) end },
+    { "SetProjectMarkerByIndex2", 1, "ReaProject",
+      function() return reaper.SetProjectMarkerByIndex2(it, 0, false, 1, 0, 1, "", 0, 0) end },
+    { "DeleteProjectMarker", 1, "ReaProject", function() return reaper.DeleteProjectMarker(take, 1, false) end },
+    { "GetSet_LoopTimeRange2", 1, "ReaProject",
+      function() return reaper.GetSet_LoopTimeRange2(track, true, false, 1, 2, false) end },
+    { "Main_OnCommandEx", 3, "ReaProject", function() return reaper.Main_OnCommandEx(40006, 0, track) end },
   }
   reaper.AddProjectMarker2(0, false, 1, 0, "kept", 1, 0)
-  for _, c in ipairs(calls) do
+  for _, c in ipairs(dead) do
     local name, call = c[1], c[2]
     T.ok(call(), name .. ": neutral answer")
     local v = sim.violations()
     T.eq(#v, 1, name .. ": violations")
     T.eq(v[1]:sub(1, #name + 1), name .. ":", name .. ": the violation names it")
   end
+  for _, c in ipairs(mistyped) do
+    local name, at, type_name, call = c[1], c[2], c[3], c[4]
+    local ok, err = pcall(call)
+    T.eq(ok, false, name .. ": raises")
+    T.ok(tostring(err):find(("bad argument #%d to '%s' (%s expected)"):format(at, name, type_name), 1, true),
+      name .. ": " .. tostring(err))
+    T.eq(#sim.violations(), 0, name .. ": never reached the function")
+  end
   T.eq(select(2, reaper.GetItemStateChunk(it, "", false)), before, "the live item is unchanged")
   T.eq(reaper.CountMediaItems(0), 1, "items")
   T.eq(reaper.CountProjectMarkers(0), 1, "markers")
   T.eq(reaper.CountEnvelopePoints(env), 1, "envelope points")
   T.eq(#sim.undo_state().points, 0, "no undo point")
+  T.eq(select(2, reaper.GetSet_LoopTimeRange(false, false, 0, 0, false)), 0, "no time selection")
   T.eq(#sim.reports(), 0, "no report: a violation is the caller's fault, not a script's work left undone")
 end)
 
@@ -311,6 +316,20 @@ T.case("script surroundings: versions, clock, time texts, projects, extension st
   T.eq(reaper.GetProjExtState(0, "Ext", "a"), 0, "an empty key deletes all")
 end)
 
+T.case("extension state a restart keeps: persisted values, and deletions only with persist", function()
+  reaper.SetExtState("Tool", "saved", "1", true)
+  reaper.SetExtState("Tool", "session", "2", false)
+  reaper.SetExtState("Tool", "gone", "3", true)
+  reaper.DeleteExtState("Tool", "saved", false)
+  reaper.DeleteExtState("Tool", "gone", true)
+  T.eq(reaper.HasExtState("Tool", "saved") or reaper.HasExtState("Tool", "gone"), false, "both deleted for now")
+  sim.reset()  -- a restart of the host
+  T.eq(reaper.GetExtState("Tool", "saved"), "1", "deleted without persist: back from the saved file")
+  T.eq(reaper.HasExtState("Tool", "session"), false, "not persisted: gone")
+  T.eq(reaper.HasExtState("Tool", "gone"), false, "deleted with persist: gone for good")
+  reaper.DeleteExtState("Tool", "saved", true)
+end)
+
 T.case("markers by index, by number, and around a time", function()
   reaper.AddProjectMarker2(0, true, 2, 6, "verse", 1, 0)
   reaper.AddProjectMarker2(0, false, 1, 0, "m1", 1, 0)
@@ -376,7 +395,7 @@ T.case("actions: modelled ones act, others are reported once", function()
   T.eq(reaper.CountSelectedTracks(0), 0, "40297")
   reaper.SetTrackSelected(b, true)
   reaper.SetTrackSelected(a, true)
-  T.eq(reaper.GetLastTouchedTrack(), a, "the last selected is touched")
+  T.eq(reaper.GetLastTouchedTrack(), nil, "selecting touches no track")
   reaper.Main_OnCommand(40914, 0)
   T.eq(reaper.GetLastTouchedTrack(), a, "40914: the first selected")
   reaper.SetTrackSelected(a, false)

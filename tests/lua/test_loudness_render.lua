@@ -12,6 +12,7 @@ local function tone_item(amplitude, seconds, position, name)
   sim.write_tone(path, 1000, amplitude, seconds, 48000, 1)
   local track = T.tracks(name or "tone")
   reaper.SetOnlyTrackSelected(track)
+  reaper.Main_OnCommand(40914, 0)  -- make it the current track
   reaper.SetEditCurPos(position or 0, false, false)
   T.eq(reaper.InsertMedia(path, 0), 1, "inserted")
   local item = reaper.GetTrackMediaItem(track, 0)

@@ -50,6 +50,7 @@ local function tone_item(track, seconds, position)
   local path = reaper.GetResourcePath() .. "/module_tone" .. tones .. ".wav"
   sim.write_tone(path, 440, 0.5, seconds, 48000, 1)
   reaper.SetOnlyTrackSelected(track)
+  reaper.Main_OnCommand(40914, 0)  -- make it the current track
   reaper.SetEditCurPos(position or 0, false, false)
   T.eq(reaper.InsertMedia(path, 0), 1, "inserted")
   local item = reaper.GetTrackMediaItem(track, reaper.CountTrackMediaItems(track) - 1)
@@ -96,6 +97,7 @@ T.case("track lists are pointer lists; a project of the wrong type is the active
   same_list(list, { b }, "children by index")
   T.eq(count, 1, "count by index")
   reaper.SetOnlyTrackSelected(a)
+  reaper.Main_OnCommand(40914, 0)  -- make it the current track
   list, count = reaper.MX_GetSelectedTrackIdChildList(nil, 0)
   same_list(list, { b }, "children of the selected track")
   T.eq(count, #list, "second result counts the first")

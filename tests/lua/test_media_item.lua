@@ -16,6 +16,7 @@ local function session_with_line()
   local file = HOME .. "/line_01.wav"
   sim.write_tone(file, 440, 0.5, 1.0, 8000, 1)
   reaper.SetOnlyTrackSelected(track)
+  reaper.Main_OnCommand(40914, 0)  -- make it the current track
   T.eq(reaper.InsertMedia(file, 0), 1, "inserted")
   local item = reaper.GetSelectedMediaItem(nil, 0)
   T.ok(item, "the new item")

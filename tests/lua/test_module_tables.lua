@@ -32,6 +32,7 @@ local function session()
   local tone = reaper.GetResourcePath() .. "/tables_tone.wav"
   sim.write_tone(tone, 440, 0.5, 0.2, 48000, 1)
   reaper.SetOnlyTrackSelected(b)
+  reaper.Main_OnCommand(40914, 0)  -- make it the current track
   reaper.SetEditCurPos(0, false, false)
   T.eq(reaper.InsertMedia(tone, 0), 1, "tone inserted")
   local item = reaper.GetTrackMediaItem(b, 0)

@@ -7,6 +7,7 @@ local files = 0
 local function insert(path)
   local track = T.tracks("line")
   reaper.SetOnlyTrackSelected(track)
+  reaper.Main_OnCommand(40914, 0)  -- make it the current track
   reaper.SetEditCurPos(0, false, false)
   T.eq(reaper.InsertMedia(path, 0), 1, "inserted")
   local item = reaper.GetTrackMediaItem(track, 0)

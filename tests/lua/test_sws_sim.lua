@@ -14,6 +14,7 @@ local function tone_take(amplitude, seconds, position)
   sim.write_tone(path, 1000, amplitude, seconds, 48000, 1)
   local track = T.tracks("tone")
   reaper.SetOnlyTrackSelected(track)
+  reaper.Main_OnCommand(40914, 0)  -- make it the current track
   reaper.SetEditCurPos(position, false, false)
   T.eq(reaper.InsertMedia(path, 0), 1, "inserted")
   local item = reaper.GetTrackMediaItem(track, 0)

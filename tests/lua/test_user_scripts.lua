@@ -66,19 +66,23 @@ T.case("item volumes follow the remembered level, and the level is remembered", 
   local a, b = item(track, 0, 1, "a"), item(track, 2, 1, "b", false)
   reaper.DeleteExtState("ItemVolumes", "db", true)
   reaper.DeleteExtState("ItemVolumes", "step", true)
+  -- A step for this session only: the first run remembers -8, not the script's default.
+  reaper.SetExtState("ItemVolumes", "step", "-2", false)
   run("item_volumes")
-  T.near(reaper.GetMediaItemInfo_Value(a, "D_VOL"), 10 ^ (-6 / 20), 1e-12, "first run: -6 dB")
+  T.near(reaper.GetMediaItemInfo_Value(a, "D_VOL"), 10 ^ (-8 / 20), 1e-12, "first run: -8 dB")
   T.eq(reaper.GetMediaItemInfo_Value(b, "D_VOL"), 1.0, "unselected item")
-  closed(1, "Set item volume to -6.0 dB")
+  closed(1, "Set item volume to -8.0 dB")
   T.eq(sim.undo_state().points[1].flags, 4, "item state flag")
-  -- A persisted value outlives a reset (a restart of the host); the script reads it back.
+  -- A persisted value outlives a reset (a restart of the host) and the step does not; the
+  -- script reads the level back (a lost level would give -6 - 3 = -9).
   sim.reset()
+  T.eq(reaper.HasExtState("ItemVolumes", "step"), false, "the session's step is gone")
   track = T.tracks("mix")
   a = item(track, 0, 1, "a")
   reaper.SetExtState("itemvolumes", "STEP", "-3", false)
   run("item_volumes")
-  T.near(reaper.GetMediaItemInfo_Value(a, "D_VOL"), 10 ^ (-9 / 20), 1e-12, "second run: -9 dB")
-  T.eq(reaper.GetExtState("ItemVolumes", "db"), "-9.0", "the remembered level")
+  T.near(reaper.GetMediaItemInfo_Value(a, "D_VOL"), 10 ^ (-11 / 20), 1e-12, "second run: -11 dB")
+  T.eq(reaper.GetExtState("ItemVolumes", "db"), "-11.0", "the remembered level")
   reaper.DeleteExtState("ItemVolumes", "db", true)
   T.eq(reaper.HasExtState("ItemVolumes", "db"), false, "deleted")
 end)
@@ -186,6 +190,7 @@ T.case("notes written into state chunks are the items' notes, and nothing else c
   local tone = os.getenv("HOME") .. "/chunk_tone.wav"
   sim.write_tone(tone, 440, 0.5, 3, 8000, 2)
   reaper.SetOnlyTrackSelected(track)
+  reaper.Main_OnCommand(40914, 0)  -- make it the current track
   reaper.SetEditCurPos(1.25, false, false)
   T.eq(reaper.InsertMedia(tone, 0), 1, "inserted")
   local it = reaper.GetSelectedMediaItem(0, 0)

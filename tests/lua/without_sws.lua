@@ -58,6 +58,7 @@ T.case("a real item is left as it was, and what needs no SWS still works", funct
   sim.write_tone(path, 1000, 0.1, 1.0, 48000, 1)
   local track = T.tracks("tone")
   reaper.SetOnlyTrackSelected(track)
+  reaper.Main_OnCommand(40914, 0)  -- make it the current track
   T.eq(reaper.InsertMedia(path, 0), 1, "inserted")
   local item = reaper.GetTrackMediaItem(track, 0)
   sim.answer_message_box(7)

@@ -33,6 +33,7 @@ do
   reaper.InsertTrackAtIndex(0, false)
   local track = reaper.GetTrack(nil, 0)
   reaper.SetOnlyTrackSelected(track)
+  reaper.Main_OnCommand(40914, 0)  -- the current track for InsertMedia
   for i, line in ipairs(lines) do
     if line[2] then assert(sim.speak(jobs .. "/en/" .. line[1] .. ".wav", line[2], "en")) end
     local ja = assert(sim.speak(jobs .. "/ja/" .. line[1] .. ".wav", line[3], "ja"))
@@ -53,13 +54,14 @@ def _prepare():
     import sim_python
     from reaper_python import (RPR_GetTrack, RPR_InsertMedia, RPR_InsertTrackAtIndex, RPR_SetEditCurPos,
                                RPR_SetMediaItemSelected, RPR_SetOnlyTrackSelected, RPR_GetTrackMediaItem,
-                               RPR_CountTrackMediaItems)
+                               RPR_CountTrackMediaItems, RPR_Main_OnCommand)
     jobs = os.path.expanduser("~/jobs")
     for language in ("en", "ja"):
         os.makedirs(os.path.join(jobs, language), exist_ok=True)
     RPR_InsertTrackAtIndex(0, False)
     track = RPR_GetTrack(0, 0)
     RPR_SetOnlyTrackSelected(track)
+    RPR_Main_OnCommand(40914, 0)  # the current track for InsertMedia
     for i, (name, english, japanese) in enumerate({LINES}, 1):
         if english:
             sim_python.speak(os.path.join(jobs, "en", name + ".wav"), english, "en")

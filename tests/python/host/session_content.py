@@ -12,6 +12,7 @@ from reaper_python import (
     RPR_GetTrackMediaItem,
     RPR_InsertMedia,
     RPR_InsertTrackAtIndex,
+    RPR_Main_OnCommand,
     RPR_SetEditCurPos,
     RPR_SetMediaTrackInfo_Value,
     RPR_SetOnlyTrackSelected,
@@ -51,6 +52,7 @@ def add_item(track, path, position=0.0):
     """An item of the file on the track at the position, inserted as a user would."""
     before = set(items_of(track))
     RPR_SetOnlyTrackSelected(track)
+    RPR_Main_OnCommand(40914, 0)  # Track: Set first selected track as last touched track
     RPR_SetEditCurPos(position, False, False)
     RPR_InsertMedia(str(path), 0)
     new = [item for item in items_of(track) if item not in before]

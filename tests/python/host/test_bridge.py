@@ -41,14 +41,22 @@ def test_bare_results_and_tuples_of_every_parameter():
     assert RPR_TimeMap_curFrameRate(0, False) == (30.0, 0, 0)
     # Every kind of output at once, a text among them.
     index = RPR_AddProjectMarker2(0, True, 1.5, 4.0, "Scene 2", -1, 0)
-    assert RPR_EnumProjectMarkers3(0, 0, False, 0, 0, "", 0, 0) == (1, 0, 0, 1, 1.5, 4.0, "Scene 2", index, 0)
+    # The name (a const char** output) is never returned: the value given comes back.
+    assert RPR_EnumProjectMarkers3(0, 0, False, 0, 0, "", 0, 0) == (1, 0, 0, 1, 1.5, 4.0, "", index, 0)
+    assert RPR_EnumProjectMarkers3(0, 0, False, 0, 0, "x", 0, 0)[6] == "x"
     assert RPR_EnumProjectMarkers3(0, 1, False, 0, 0, "", 0, 0)[0] == 0
 
 
-@pytest.mark.parametrize("null", [None, 0, "", "(ReaProject*)0x0", "(ReaProject*)0x0000000000000000"])
+@pytest.mark.parametrize("null", [None, 0, "", "(ReaProject*)0x000000000", "(ReaProject*)0x0000000000000000"])
 def test_null_pointers_name_the_active_project(null):
     add_tracks("a", "b")
     assert RPR_CountTracks(null) == 2
+
+
+def test_a_handle_of_eight_or_fewer_digits_raises_as_in_the_hosts_module():
+    add_tracks("a")
+    with pytest.raises(ValueError):
+        RPR_CountTracks("(ReaProject*)0x0")
 
 
 # Handles that do not pass the host's check: each reaches the function as null, silently.
@@ -77,7 +85,7 @@ def test_handles_the_host_does_not_accept_reach_functions_as_null(case, tmp_path
     if handle == track:  # an address written in digits alone has no lower case
         pytest.skip("this session's track address has no hex letters")
     assert RPR_GetTrackName(handle, "", 64) == (0, handle, "", 64)
-    assert RPR_ValidatePtr(handle, "MediaTrack*") == 0
+    assert rpr_packp("MediaTrack*", handle) == 0
     assert sim.violations() == ["GetTrackName: not a live track"]  # the host saw null, not the object
     # Our module's functions get the same null: the track code, the name kept, and the
     # session fixture finds nothing the plug-in handed the host unchecked.
@@ -159,7 +167,7 @@ def test_sws_python_holds_the_extension_functions_without_prefix(tmp_path):
     import sws_python
 
     own = sorted(n for n in dir(sws_python) if not n.startswith("_"))
-    assert own == sorted(["NF_AnalyzeTakeLoudness2", "BR_EnvAlloc", "BR_EnvFree", "BR_EnvGetProperties",
+    assert own == sorted(["CF_GetSWSVersion", "NF_AnalyzeTakeLoudness2", "BR_EnvAlloc", "BR_EnvFree", "BR_EnvGetProperties",
                           "BR_EnvSetProperties", "BR_EnvSortPoints", "BR_EnvCountPoints", "BR_EnvGetPoint",
                           "BR_EnvSetPoint", "BR_EnvDeletePoint"])
     (track,) = add_tracks("line")
@@ -167,6 +175,8 @@ def test_sws_python_holds_the_extension_functions_without_prefix(tmp_path):
     answer = sws_python.NF_AnalyzeTakeLoudness2(take, False, 0, 0, 0, 0, 0, 0, 0, 0)
     assert len(answer) == 11 and answer[:3] == (1, take, False)
     assert -20.0 < answer[8] < 0.0  # momentary maximum of a half-scale sine, LUFS
+    # Scripts detect the extension by its version.
+    assert re.match(r"^\d+\.\d+\.\d+\.\d+$", sws_python.CF_GetSWSVersion("", 64)[0])
 
     # The module declares its functions once; one the extension no longer registers
     # cannot be found when it is called.

@@ -1,5 +1,5 @@
 # Markers from items: a marker at the start of every selected item, named after its take,
-# with the item's GUID in its notes; the track of the first item remembered by GUID.
+# with the item's GUID in its notes; the track of the first item remembered by name.
 from reaper_python import *
 
 RPR_Undo_BeginBlock()
@@ -17,8 +17,7 @@ for i in range(count):
     RPR_UpdateItemInProject(item)
 if count > 0:
     track = RPR_GetMediaItemTrack(RPR_GetSelectedMediaItem(0, 0))
-    guid = RPR_guidToString(RPR_GetTrackGUID(track), "")[1]
-    RPR_SetProjExtState(0, "MarkersFromItems", "track", guid)
+    RPR_SetProjExtState(0, "MarkersFromItems", "track", RPR_GetTrackName(track, "", 256)[2])
 RPR_Main_OnCommand(40289, 0)  # Item: Unselect all items
 RPR_PreventUIRefresh(-1)
 RPR_UpdateArrange()
