@@ -640,34 +640,28 @@ TEST_F(Voxpair, WithoutTheLoudnessExtensionTheLinesAreStillInserted) {
   }
 }
 
-// A pair that cannot be matched (a silent base line has no level) is reported with its
-// code; the pairs after it are still matched.
+// A pair that cannot be matched is reported with its code: a silent base line gives no
+// target, a silent subject line no level to bring to its loud base line's. The silent
+// pair's subject keeps its volume and the pair after it is still matched.
 TEST_F(Voxpair, APairThatCannotBeMatchedIsReportedAndTheOthersAreDone) {
-  line(base_dir, "Line_001.wav", 0.5, 0.0);
-  line(subject_dir, "Line_001.wav", 0.5, 0.3);
-  line(base_dir, "Line_002.wav", 0.5, 0.6);
-  line(subject_dir, "Line_002.wav", 0.5, 0.1);
-  insert(Call().match());
-  EXPECT_EQ(error_code(), 28);
-  const MediaTrack* unique = child("None", "unique");
-  ASSERT_EQ(unique->items.size(), 2u);
-  EXPECT_EQ(unique->items[0]->volume, 1.0);
-  EXPECT_NEAR(20.0 * std::log10(unique->items[1]->volume), 20.0 * std::log10(6.0), 0.1);
-}
-
-// A silent subject line has no level to bring to its loud base line's: the failure is
-// reported, the silent line's volume stays, and the next pair is still matched.
-TEST_F(Voxpair, ASilentSubjectLineIsReportedAndTheOthersAreDone) {
-  line(base_dir, "Line_001.wav", 0.5, 0.6);
-  line(subject_dir, "Line_001.wav", 0.5, 0.0);
-  line(base_dir, "Line_002.wav", 0.5, 0.6);
-  line(subject_dir, "Line_002.wav", 0.5, 0.1);
-  insert(Call().match());
-  EXPECT_EQ(error_code(), 28);
-  const MediaTrack* unique = child("None", "unique");
-  ASSERT_EQ(unique->items.size(), 2u);
-  EXPECT_EQ(unique->items[0]->volume, 1.0);
-  EXPECT_NEAR(20.0 * std::log10(unique->items[1]->volume), 20.0 * std::log10(6.0), 0.1);
+  struct Case {
+    const char* what;
+    double base, subject;
+  };
+  for (const Case& c : {Case{"silent base", 0.0, 0.3}, Case{"silent subject", 0.6, 0.0}}) {
+    SCOPED_TRACE(c.what);
+    host().reset_session();
+    line(base_dir, "Line_001.wav", 0.5, c.base);
+    line(subject_dir, "Line_001.wav", 0.5, c.subject);
+    line(base_dir, "Line_002.wav", 0.5, 0.6);
+    line(subject_dir, "Line_002.wav", 0.5, 0.1);
+    insert(Call().match());
+    EXPECT_EQ(error_code(), 28);
+    const MediaTrack* unique = child("None", "unique");
+    ASSERT_EQ(unique->items.size(), 2u);
+    EXPECT_EQ(unique->items[0]->volume, 1.0);
+    EXPECT_NEAR(20.0 * std::log10(unique->items[1]->volume), 20.0 * std::log10(6.0), 0.1);
+  }
 }
 
 // The user's lock on take envelopes refuses every ride: the call says so, nothing is
