@@ -8,8 +8,9 @@
 local reaper = reaper
 require("reaper_MIXVALE_COBALT")
 
-local out = assert(arg[1], "usage: localisation_job.lua OUTPUT_DIR [RATIO_TYPE]")
-local RATIO_TYPE = math.tointeger(tonumber(arg[2] or "1")) or 1
+local args = sim.args()  -- the runner's arguments: the host gives a script none
+local out = assert(args[1], "usage: localisation_job.lua OUTPUT_DIR [RATIO_TYPE]")
+local RATIO_TYPE = math.tointeger(tonumber(args[2] or "1")) or 1
 local KEYWORDS = { "hero", "guard" }
 local START, GAP = 1.0, 0.5
 

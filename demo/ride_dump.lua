@@ -6,9 +6,10 @@
 local reaper = reaper
 require("reaper_MIXVALE_COBALT")
 
-local line, out = arg[1], arg[2]
+local args = sim.args()  -- the runner's arguments: the host gives a script none
+local line, out = args[1], args[2]
 assert(line and out, "usage: ride_dump.lua LINE.wav OUT.json [RATIO_TYPE]")
-local RATIO_TYPE = math.tointeger(tonumber(arg[3] or "1")) or 1
+local RATIO_TYPE = math.tointeger(tonumber(args[3] or "1")) or 1
 
 local function checked(what)
   local code = reaper.GetErrorCode()

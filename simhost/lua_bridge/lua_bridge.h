@@ -40,6 +40,8 @@ void install(lua_State* L);
 
 // The script file get_action_context names.
 void set_script_path(const std::string& path);
+// The arguments the runner was given after the script's name, for sim.args().
+void set_script_args(std::vector<std::string> args);
 
 // Brings the `reaper` table in line with the functions registered now: adds new ones and
 // drops those withdrawn since.

@@ -13,6 +13,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "simhost/host/host.h"
 #include "simhost/lua_bridge/lua_bridge.h"
@@ -24,6 +26,17 @@ namespace {
 std::string& script_path() {
   static std::string path;
   return path;
+}
+
+std::vector<std::string>& script_args() {
+  static std::vector<std::string> args;
+  return args;
+}
+
+// The runner's arguments after the script's name, as a list of texts.
+int args(lua_State* L) {
+  push_texts(L, script_args());
+  return 1;
 }
 
 int traceback(lua_State* L) {
@@ -102,11 +115,12 @@ int end_script(lua_State*) {
   return 0;
 }
 
-const control_registrar controls[] = {{"run_deferred", run_deferred}, {"end_script", end_script}};
+const control_registrar controls[] = {{"run_deferred", run_deferred}, {"end_script", end_script}, {"args", args}};
 
 }  // namespace
 
 void set_script_path(const std::string& path) { script_path() = path; }
+void set_script_args(std::vector<std::string> args) { script_args() = std::move(args); }
 
 
 }  // namespace sim::lua_bridge

@@ -36,25 +36,18 @@ int run(const sim::ScriptRun& run) {
   luaL_openlibs(L);
   sim::lua_bridge::install(L);
 
-  // require finds the plug-in in the user plug-in folder under its module name, and
-  // the script's own folder holds its helper modules.
-  const std::string dir = std::filesystem::absolute(script).parent_path().string();
+  // require finds the plug-in in the user plug-in folder under its module name. As in
+  // the host, package.path stays Lua's default (LUA_PATH honoured) without the script's
+  // folder, and there is no `arg`: the runner's arguments reach the script through
+  // sim.args() only.
   lua_getglobal(L, "package");
   const std::string pattern = plugin_file_name();
   const std::string cpath = plugins + "/lib?" + pattern.substr(pattern.find("_for_")) + ";" +
                             plugins + "/?.so";
   lua_pushstring(L, cpath.c_str());
   lua_setfield(L, -2, "cpath");
-  lua_pushstring(L, (dir + "/?.lua;" + dir + "/lib/?.lua").c_str());
-  lua_setfield(L, -2, "path");
   lua_pop(L, 1);
-
-  lua_createtable(L, run.argc, 0);
-  for (int i = 0; i < run.argc; ++i) {
-    lua_pushstring(L, run.argv[i]);
-    lua_rawseti(L, -2, i);
-  }
-  lua_setglobal(L, "arg");
+  sim::lua_bridge::set_script_args({run.argv + 1, run.argv + run.argc});
 
   sim::lua_bridge::set_script_path(std::filesystem::absolute(script).lexically_normal().string());
   int status = 0;

@@ -150,4 +150,10 @@ T.case("the item chunk marks the active take of a selected item only", function(
   T.eq(reaper.GetActiveTake(item), reaper.GetTake(item, 1), "the active take kept")
 end)
 
+T.case("the host gives a script no arg and not its own folder on the module path", function()
+  T.eq(arg, nil, "no arg")
+  T.eq(package.searchpath("test_binding_conventions", package.path), nil, "the script's folder is not searched")
+  T.eq(type(sim.args()), "table", "the runner's arguments come through the simulator")
+end)
+
 T.done()

@@ -16,8 +16,8 @@
 local T = require("t")
 local seeded = require("seeded")
 
-local SEED = math.tointeger(tonumber(arg and arg[1] or os.getenv("MX_HOSTILE_SEED") or "")) or 20261211
-local ONLY = arg and arg[2]
+local SEED = math.tointeger(tonumber(sim.args()[1] or os.getenv("MX_HOSTILE_SEED") or "")) or 20261211
+local ONLY = sim.args()[2]
 local CALLS = math.tointeger(tonumber(os.getenv("MX_HOSTILE_CALLS") or "")) or 24
 local TRACE = (os.getenv("MX_HOSTILE_TRACE") or "") ~= ""
 
