@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "simhost/host/host_media.h"
 #include "simhost/host/host_support.h"
 
 namespace sim {
@@ -184,10 +183,10 @@ void SetOnlyTrackSelected(MediaTrack* track) {
   select(t, true);
 }
 
-// The project a live object of a type the host checks belongs to. A project is its own;
-// a source no take holds belongs to none and is valid in every project (the host's
-// answer for one is not known; refusing a source a script just made would break
-// the usual create-then-insert order).
+// The project a live object of a type the host checks belongs to. A project is valid
+// whatever project is named, and so is a source: which project the host counts a source
+// in (one a script made and no take holds yet, or a take's) is not known, and a source
+// is checked by itself here.
 struct owner {
   bool any_project = false;
   ReaProject* project = nullptr;
@@ -204,12 +203,10 @@ owner owner_of(void* pointer, const char* ctypename) {
     return o;
   if (!session().is_live(pointer, ctypename)) return o;
   const std::string type = ctypename;
-  if (type == "ReaProject*") o.any_project = true;
-  else if (type == "MediaTrack*") o.project = static_cast<MediaTrack*>(pointer)->project;
+  if (type == "MediaTrack*") o.project = static_cast<MediaTrack*>(pointer)->project;
   else if (type == "MediaItem*") o.project = static_cast<MediaItem*>(pointer)->track->project;
   else if (type == "MediaItem_Take*") o.project = project_of(static_cast<MediaItem_Take*>(pointer));
   else if (type == "TrackEnvelope*") o.project = project_of(static_cast<TrackEnvelope*>(pointer)->take);
-  else if (const MediaItem_Take* holder = media::holder_of(static_cast<PCM_source*>(pointer))) o.project = project_of(holder);
   else o.any_project = true;
   return o;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -73,7 +74,8 @@ size_t capacity_for(const Param& p, size_t at_least) {
 }
 
 bool is_pointer(const std::string& type) { return !type.empty() && type.back() == '*'; }
-std::string bare(const std::string& type) { return type.rfind("const ", 0) == 0 ? type.substr(6) : type; }
+// The type without a leading "const ".
+const char* bare(const std::string& type) { return type.c_str() + (type.rfind("const ", 0) == 0 ? 6 : 0); }
 
 int integer_arg(lua_State* L, int i) {
   if (lua_isinteger(L, i)) return static_cast<int>(lua_tointeger(L, i));
@@ -95,28 +97,47 @@ bool bool_arg(lua_State* L, int i) {
 
 // The object types the session makes, which the host's own functions tell apart; a
 // handle of any other pointer type is passed as given.
-bool is_session_type(const std::string& type) {
+bool is_session_type(const char* type) {
   static const char* const types[] = {"ReaProject*", "MediaTrack*", "MediaItem*", "MediaItem_Take*",
                                       "TrackEnvelope*", "PCM_source*", "AudioAccessor*", "GUID*"};
-  return std::any_of(std::begin(types), std::end(types), [&](const char* t) { return type == t; });
+  return std::any_of(std::begin(types), std::end(types), [&](const char* t) { return std::strcmp(type, t) == 0; });
 }
 
-// The host's error for an argument of the wrong type, raised in the calling line; it
-// stops the script unless the script called through pcall.
-int bad_argument(lua_State* L, int at, const Function& f, const std::string& expected) {
-  return luaL_error(L, "bad argument #%d to '%s' (%s)", at, f.name.c_str(), expected.c_str());
+// The argument for a project: 0 or nil is the active project (null).
+bool is_active_project(lua_State* L, int at) {
+  return lua_isnoneornil(L, at) || (lua_type(L, at) == LUA_TNUMBER && lua_tonumber(L, at) == 0);
 }
 
-// A handle for a parameter of one of the session's types: a handle of that type, live or
-// stale; for a project also 0 or nil, the active project. Anything else stops the script.
-void* checked_handle(lua_State* L, int at, const Function& f, const std::string& type) {
-  if (type == "ReaProject*" &&
-      (lua_isnoneornil(L, at) || (lua_type(L, at) == LUA_TNUMBER && lua_tonumber(L, at) == 0)))
-    return nullptr;
+// Whether the argument is a handle the session made as `type`, live or stale.
+bool is_handle_of(lua_State* L, int at, const char* type) {
   void* p = lua_islightuserdata(L, at) ? lua_touserdata(L, at) : nullptr;
   const char* kind = p ? Host::get().session().kind_of(p) : nullptr;
-  if (!kind || type != kind) bad_argument(L, at, f, type.substr(0, type.size() - 1) + " expected");
-  return p;
+  return kind && std::strcmp(kind, type) == 0;
+}
+
+// The host's checks of its own functions' arguments, raised as the host's error in the
+// calling line (it stops the script unless the script called through pcall): a handle of
+// the parameter's type (a project also 0 or nil; a GUID also its text), a number where
+// one is wanted. Made before the call builds anything, so that the error unwinds no C++
+// object: nothing here may own memory.
+void check_arguments(lua_State* L, const Function& f) {
+  if (!f.checked) return;
+  int at = 0;
+  for (const Param& p : f.params) {
+    if (p.kind == Param::Out || p.kind == Param::Size) continue;
+    ++at;
+    if (p.kind != Param::In || (is_pointer(p.type) && ends_with(p.name, "Optional") && lua_isnoneornil(L, at)))
+      continue;
+    const char* type = bare(p.type);
+    if ((p.type == "int" || p.type == "double") && !lua_isnumber(L, at))
+      luaL_error(L, "bad argument #%d to '%s' (number expected, got %s)", at, f.name.c_str(), luaL_typename(L, at));
+    if (!is_session_type(type) || (std::strcmp(type, "ReaProject*") == 0 && is_active_project(L, at)) ||
+        (std::strcmp(type, "GUID*") == 0 && lua_type(L, at) == LUA_TSTRING) || is_handle_of(L, at, type))
+      continue;
+    char expected[64];  // the type without its '*'
+    std::snprintf(expected, sizeof expected, "%.*s", static_cast<int>(std::strlen(type)) - 1, type);
+    luaL_error(L, "bad argument #%d to '%s' (%s expected)", at, f.name.c_str(), expected);
+  }
 }
 
 void push_pointer(lua_State* L, void* p) {
@@ -132,6 +153,7 @@ void push_guid(lua_State* L, const GUID* guid) {
 
 int call(lua_State* L) {
   const Function& f = *static_cast<const Function*>(lua_touserdata(L, lua_upvalueindex(1)));
+  check_arguments(L, f);
   const size_t n = f.params.size();
   std::vector<void*> slots(n + 1, nullptr);
   std::vector<double> doubles(n, 0.0);
@@ -157,10 +179,9 @@ int call(lua_State* L) {
         [[fallthrough]];
       case Param::In: {
         const int at = arg++;
-        // An optional input left out (or nil) reaches the function as a null pointer.
-        if (is_pointer(p.type) && ends_with(p.name, "InOptional") && lua_isnoneornil(L, at)) break;
-        if (f.checked && (p.type == "int" || p.type == "double") && !lua_isnumber(L, at))
-          bad_argument(L, at, f, std::string("number expected, got ") + luaL_typename(L, at));
+        // An optional input left out (or nil) reaches the function as a null pointer, an
+        // optional handle included.
+        if (is_pointer(p.type) && ends_with(p.name, "Optional") && lua_isnoneornil(L, at)) break;
         if (p.type == "int") slots[i] = reinterpret_cast<void*>(static_cast<intptr_t>(integer_arg(L, at)));
         else if (p.type == "bool") slots[i] = reinterpret_cast<void*>(static_cast<intptr_t>(bool_arg(L, at) ? 1 : 0));
         else if (p.type == "double") doubles[i] = lua_tonumber(L, at), slots[i] = &doubles[i];
@@ -182,8 +203,7 @@ int call(lua_State* L) {
           parse_guid(lua_tostring(L, at), guids[i]);
           slots[i] = &guids[i];
           Host::get().session().adopt(&guids[i], "GUID*");
-        } else if (f.checked && is_session_type(bare(p.type))) slots[i] = checked_handle(L, at, f, bare(p.type));
-        else if (is_pointer(p.type)) slots[i] = lua_touserdata(L, at);
+        } else if (is_pointer(p.type)) slots[i] = lua_touserdata(L, at);
         break;
       }
       case Param::Buffer: {
