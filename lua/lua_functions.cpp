@@ -121,6 +121,21 @@ std::string wrong_lua(const std::string& state_lua) {
          (LUA_VERSION_NUM >= 504 ? "6.x" : "7.x") + ")";
 }
 
+// The refusal of a state of another Lua, pushed onto it where its own functions are at
+// hand (the signatures used are the same in every 5.x); without them nothing may touch the
+// state, and the console says why instead.
+bool refusal_pushed(lua_State* L, int state_version) {
+  const offer& o = process_offer();
+  const std::string message =
+      wrong_lua(o.version ? o.release : version_text(state_version) + " (the host's major version)");
+  if (o.functions.lua_pushstring && o.functions.lua_error) {
+    o.functions.lua_pushstring(L, message.c_str());
+    return true;
+  }
+  to_console(message + "\n");
+  return false;
+}
+
 // Chooses the functions once, and says once on the console when they are not the host's.
 void choose() {
   static const bool chosen = [] {
@@ -157,14 +172,8 @@ bool open(lua_State* L) {
   // version runs.
   const int state_version = o.version ? o.version : lua_of_host();
   if (state_version != 0 && state_version != LUA_VERSION_NUM) {
-    // Only the state's own functions may raise an error on it (their signatures are the
-    // same in every 5.x); without them nothing may touch it, so the console says why.
-    if (o.functions.lua_pushstring && o.functions.lua_error) {
-      o.functions.lua_pushstring(L, wrong_lua(o.release).c_str());
-      o.functions.lua_error(L);  // does not return
-      return false;
-    }
-    to_console(wrong_lua(version_text(state_version) + " (the host's major version)") + "\n");
+    // The error does not return here, so nothing to destroy may be alive at this point.
+    if (refusal_pushed(L, state_version)) o.functions.lua_error(L);
     return false;
   }
   choose();
