@@ -37,15 +37,44 @@ function(mx_lua_library target version dir compat)
   file(GLOB sources "${dir}/src/l*.c")
   # The stand-alone interpreter and compiler have their own main().
   list(FILTER sources EXCLUDE REGEX "/(lua|luac)\\.c$")
-  add_library(${target} STATIC ${sources})
-  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON C_VISIBILITY_PRESET hidden
-    C_STANDARD 99 C_EXTENSIONS ON)
-  # POSIX facilities (dlopen for package.loadlib, mkstemp, popen) as the host's Lua has them.
-  target_compile_definitions(${target} PRIVATE LUA_USE_LINUX ${compat})
-  target_include_directories(${target} SYSTEM PUBLIC "${dir}/src")
-  target_link_libraries(${target} PUBLIC m ${CMAKE_DL_LIBS})
-  set_property(TARGET ${target} PROPERTY MX_LUA_RELEASE "${major}.${minor}.${release}")
+  # The core (lua_*) apart from the auxiliary and standard libraries (luaL_*, luaopen_*):
+  # the plug-in embeds the core alone and builds its own auxiliary library over whichever
+  # core it calls. The core's API keeps default visibility, so a runner can offer it to
+  # plug-ins; the plug-in's link keeps every archive symbol inside (--exclude-libs).
+  set(libraries ${sources})
+  list(FILTER libraries INCLUDE REGEX "/(lauxlib|l[a-z]*lib|linit)\\.c$")
+  list(REMOVE_ITEM sources ${libraries})
+  add_library(${target}_core STATIC ${sources})
+  add_library(${target} STATIC ${libraries})
+  set_target_properties(${target} PROPERTIES C_VISIBILITY_PRESET hidden)
+  foreach(part ${target}_core ${target})
+    set_target_properties(${part} PROPERTIES POSITION_INDEPENDENT_CODE ON C_STANDARD 99 C_EXTENSIONS ON)
+    # POSIX facilities (dlopen for package.loadlib, mkstemp, popen) as the host's Lua has them.
+    target_compile_definitions(${part} PRIVATE LUA_USE_LINUX PUBLIC ${compat})
+    target_include_directories(${part} SYSTEM PUBLIC "${dir}/src")
+    target_link_libraries(${part} PUBLIC m ${CMAKE_DL_LIBS})
+  endforeach()
+  target_link_libraries(${target} PUBLIC ${target}_core)
+  set_property(TARGET ${target} ${target}_core PROPERTY MX_LUA_RELEASE "${major}.${minor}.${release}")
+  set_property(TARGET ${target} ${target}_core PROPERTY MX_LUA_SOURCE_DIR "${dir}")
 endfunction()
 
 mx_lua_library(mx_lua54 5.4 "${MX_LUA54_SOURCE_DIR}" LUA_COMPAT_5_3)
 mx_lua_library(mx_lua53 5.3 "${MX_LUA53_SOURCE_DIR}" LUA_COMPAT_5_2)
+
+# The module's Lua calls go through one table of function pointers (lua/lua_functions.h);
+# every lua_* name listed there is mapped onto its entry of the table. Names that are
+# macros in a release (lua_newuserdata in 5.4) keep the release's macro.
+set(MX_LUA_FUNCTION_LIST "${PROJECT_SOURCE_DIR}/lua/lua_functions.h")
+file(READ "${MX_LUA_FUNCTION_LIST}" listed)
+string(REGEX MATCHALL "X\\(lua_[a-z]+\\)" listed "${listed}")
+list(REMOVE_DUPLICATES listed)
+set(calls "/* Made by cmake/mx_lua.cmake from lua/lua_functions.h. */\n")
+foreach(entry ${listed})
+  string(REGEX REPLACE "X\\((.*)\\)" "\\1" name "${entry}")
+  string(APPEND calls "#ifndef ${name}\n#define ${name} (mx_lua.${name})\n#endif\n")
+endforeach()
+set(MX_LUA_CALLS_DIR "${PROJECT_BINARY_DIR}/generated")
+file(WRITE "${MX_LUA_CALLS_DIR}/lua_calls.inc.new" "${calls}")
+configure_file("${MX_LUA_CALLS_DIR}/lua_calls.inc.new" "${MX_LUA_CALLS_DIR}/lua/lua_calls.inc" COPYONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${MX_LUA_FUNCTION_LIST}")

@@ -330,8 +330,8 @@ const luaL_Reg reg[19] = {
 #undef MX_LUA_ENTRY
 
 // The interpreter's state keeps pointing into this file after loading: at the module's
-// functions, and at this copy of Lua's static node, which every table this copy left with
-// an empty hash part uses. The host's Lua gives the loader's handle back when it closes
+// functions, and, where the module runs on its embedded Lua, at that copy's static node,
+// which every table it left with an empty hash part uses. The host's Lua gives the loader's handle back when it closes
 // the state's libraries, or a script may drop it, while such tables are still alive; so
 // the file stays loaded until the process ends.
 namespace {
@@ -349,10 +349,12 @@ void stay_loaded() {
 
 }  // namespace MX_COBALT
 
-// Built from the module's own copy of Lua, which works on the host's state: nothing here
-// may compare that state with this copy's static data. So no luaL_newlib or
-// luaL_checkversion, whose Lua 5.3 form takes the host's Lua for a second, foreign VM.
+// The module calls the host's Lua where the host offers it, else its embedded copy, which
+// then works on the host's state: nothing here may compare that state with the copy's
+// static data. So no luaL_newlib or luaL_checkversion, whose Lua 5.3 form takes the host's
+// Lua for a second, foreign VM.
 MX_EXPORT int luaopen_reaper_MIXVALE_COBALT(lua_State* L) {
+  if (!lua_functions::open(L)) return 0;
   MX_COBALT::stay_loaded();
   lua_createtable(L, 0, 0);
   lua_checkstack(L, 19);

@@ -2,7 +2,7 @@
 // convention cannot carry, taking Lua arguments and returning Lua tables at once.
 #pragma once
 
-#include <lua.hpp>
+#include "lua/lua_calls.h"
 
 namespace MX_COBALT {
 

@@ -2,7 +2,7 @@
 // as Lua values, and Lua tables read back as JSON values or arrays.
 #pragma once
 
-#include <lua.hpp>
+#include "lua/lua_calls.h"
 
 #include <nlohmann/json.hpp>
 #include <string>

@@ -3,7 +3,7 @@
 // fields and the key strings made once per list, not once per record.
 #pragma once
 
-#include <lua.hpp>
+#include "lua/lua_calls.h"
 
 #include <string>
 #include <tuple>

@@ -1,6 +1,6 @@
 // Records as Lua tables, built for the Lua version of this plug-in build and installed
 // into the record types when the library loads.
-#include <lua.hpp>
+#include "lua/lua_calls.h"
 
 #include "lua/record_tables.h"
 

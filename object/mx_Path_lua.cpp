@@ -1,6 +1,6 @@
 // Path information as a Lua table of its present text fields, built for the Lua version
 // of this plug-in build and installed into mx_Path when the library loads.
-#include <lua.hpp>
+#include "lua/lua_calls.h"
 
 #include "object/mx_Path.h"
 

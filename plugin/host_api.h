@@ -142,6 +142,8 @@ struct reaper_plugin_info_t {
   X(void, GetProjectPath, (char* bufOut, int bufOut_sz))                                       \
   X(const char*, GetResourcePath, ())                                                          \
   X(void, UpdateArrange, ())                                                                   \
+  X(const char*, GetAppVersion, ())                                                            \
+  X(void, ShowConsoleMsg, (const char* msg))                                                   \
   X(int, ShowMessageBox, (const char* msg, const char* title, int type))                      \
   X(bool, GetUserInputs,                                                                       \
     (const char* title, int num_inputs, const char* captions_csv, char* retvals_csv,           \

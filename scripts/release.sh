@@ -49,9 +49,18 @@ cp python/mixvale_cobalt.py "$stage/"
 cat >"$stage/INSTALL.txt" <<EOF
 MIXVALE_COBALT $version for $platform
 
-Which file: the one for your REAPER version; each carries its own copy of the Lua that
-version of REAPER runs scripts with (5.4 in REAPER 7, 5.3 in REAPER 6):
+Which file: the one for your REAPER version; each carries its own copy of the Lua core
+that version of REAPER runs scripts with (5.4 in REAPER 7, 5.3 in REAPER 6):
 $rows
+The Lua module: where the host offers its own Lua functions to plug-ins, the module calls
+those and its own copy is never used. REAPER offers none, so the module uses its copy
+and says so once on REAPER's console, naming the release. That copy must be the very Lua
+release REAPER runs, as releases differ in how strings and closures are laid out (from
+5.4.6 to 5.4.7 long strings changed: a path or JSON text over 40 bytes would come back
+truncated or garbled, without a crash); REAPER does not publish its release. If strings
+come back wrong, build from source against the host's Lua release (README: "Which Lua the
+module runs on"). The file for the other REAPER version refuses to open as a Lua module.
+
 Where: copy that one file into REAPER's user plug-in folder, ~/.config/REAPER/UserPlugins/,
 and restart REAPER. Nothing is installed with it: besides the C library (glibc $glibc or
 later) it needs no other library on the machine.

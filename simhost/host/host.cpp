@@ -305,35 +305,48 @@ void list_functions(const Host& host) {
 }  // namespace
 
 int run_script_host(int argc, char** argv, const std::string& default_plugin, const std::string& file_name,
-                    int (*script)(const ScriptRun&)) {
+                    int (*script)(const ScriptRun&), void (*offer_lua_core)()) {
   const char* runner = argc > 0 ? argv[0] : "mxhost";
   Host& host = Host::get();
   std::string keep;
   try {
     std::string plugin = default_plugin;
     bool listing = false;
+    bool lua_core_offered = false;
+    bool help = false;
     int first = 1;
     for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
       const std::string option = argv[first];
       if (option == "--functions") listing = true;
       else if ((option == "--plugin" || option == "--keep") && first + 1 < argc)
         (option == "--plugin" ? plugin : keep) = argv[++first];
+      else if (option == "--lua-core" && offer_lua_core && first + 1 < argc &&
+               (std::strcmp(argv[first + 1], "offer") == 0 || std::strcmp(argv[first + 1], "none") == 0))
+        lua_core_offered = std::strcmp(argv[++first], "offer") == 0;
       else {
-        std::fprintf(stderr, "%s: unknown option %s, or one without its value\n", runner, option.c_str());
+        help = option == "--help";
+        if (!help) std::fprintf(stderr, "%s: unknown option %s, or one without its value\n", runner, option.c_str());
         first = argc;
         listing = false;
       }
     }
     if (first >= argc && !listing) {
-      std::fprintf(stderr,
+      std::fprintf(help ? stdout : stderr,
                    "usage: %s [--plugin PATH] [--keep DIR] script [args...]\n"
                    "       %s [--plugin PATH] --functions\n"
                    "  --plugin PATH  the plug-in build to load\n"
                    "  --keep DIR     run the session in DIR (new or empty) and keep it, renders included\n"
-                   "  --functions    list the functions scripts can call, and run nothing\n",
-                   runner, runner);
-      return 2;
+                   "  --functions    list the functions scripts can call, and run nothing\n"
+                   "  --help         this text\n%s",
+                   runner, runner,
+                   offer_lua_core ? "  --lua-core offer|none\n"
+                                    "                 offer this runner's Lua core (its lua_* functions, no luaL_*) to\n"
+                                    "                 plug-ins, as a host exporting its Lua would, or offer none, as the\n"
+                                    "                 host does (the default)\n"
+                                  : "");
+      return help ? 0 : 2;
     }
+    if (lua_core_offered) offer_lua_core();
     host.report_prefix = std::filesystem::path(runner).filename().string();
     host.make_sandbox(keep);
     if (!std::getenv("MXSIM_NO_SINK")) host.install_sink();

@@ -151,6 +151,7 @@ void report_script_end();
 // What the command-line runners share:
 //   runner [--plugin PATH] [--keep DIR] script [args...]
 //   runner [--plugin PATH] --functions
+// (the Lua runners also take --lua-core offer|none)
 // a sandbox home (DIR when given, kept afterwards with the renders inside it) with the
 // error-code sink (unless MXSIM_NO_SINK) and the SWS extension (unless MXSIM_NO_SWS=1),
 // the plug-in loaded under `file_name` (empty: its own name), and the sandbox removed
@@ -163,7 +164,9 @@ struct ScriptRun {
   int argc;
   char** argv;
 };
+// A runner that can offer its Lua core to plug-ins passes `offer_lua_core`, which the
+// option "--lua-core offer" calls before any plug-in loads.
 int run_script_host(int argc, char** argv, const std::string& default_plugin, const std::string& file_name,
-                    int (*script)(const ScriptRun&));
+                    int (*script)(const ScriptRun&), void (*offer_lua_core)() = nullptr);
 
 }  // namespace sim

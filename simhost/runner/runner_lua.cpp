@@ -1,13 +1,18 @@
 // Command-line runner: lays out a sandbox home, loads the error-code sink, the SWS
 // extension and the plug-in build matching this runner's Lua, and runs a Lua script
 // against them.
-//   mxhost54 [--plugin PATH] [--keep DIR] script.lua [args...]
+//   mxhost54 [--plugin PATH] [--keep DIR] [--lua-core offer|none] script.lua [args...]
 //   mxhost54 --functions
 // After the script's body it runs what the script deferred, then its atexit functions.
+// The runner is a library that its small program loads privately (lua_runner_main.cpp),
+// so that its Lua core reaches plug-ins only when the runner offers it.
+#include <dlfcn.h>
+
 #include <lua.hpp>
 
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "simhost/host/host.h"
@@ -63,11 +68,21 @@ int run(const sim::ScriptRun& run) {
   return status;
 }
 
+// Puts this file, and with it the lua_* functions it exports, into the process's global
+// scope, where a plug-in looking up Lua functions finds them.
+void offer_lua_core() {
+  Dl_info self{};
+  void* handle = dladdr(reinterpret_cast<void*>(&offer_lua_core), &self) && self.dli_fname
+                     ? dlopen(self.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_GLOBAL)
+                     : nullptr;
+  if (!handle) throw std::runtime_error("cannot offer the runner's Lua core to plug-ins");
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+extern "C" __attribute__((visibility("default"))) int mxsim_lua_runner_main(int argc, char** argv) {
 #if LUA_VERSION_NUM < 504
   sim::Host::get().app_version = "6.83";  // the 6.x host, whose Lua is 5.3
 #endif
-  return sim::run_script_host(argc, argv, MXSIM_PLUGIN, plugin_file_name(), &run);
+  return sim::run_script_host(argc, argv, MXSIM_PLUGIN, plugin_file_name(), &run, &offer_lua_core);
 }

@@ -5,18 +5,22 @@
 #     build, the sanitizer and C++ runtimes, which that build cannot carry inside);
 #   - it exports a Lua or Boost symbol (the host's Lua must never bind to the plug-in's
 #     copy, nor the plug-in's to another's);
-#   - with --own-lua: it leaves a Lua function undefined, i.e. expects the host to lend it one.
-#   check_linkage.sh [--sanitized] [--own-lua] FILE
-#   check_linkage.sh --exports-only FILE      a simulated host: only what it exports
+#   - with --own-lua: it leaves a Lua function undefined, i.e. expects the host to lend it one;
+#   - with --no-lua-core: it holds any Lua core function at all (a build left without one);
+#   - with --lua-core: it does not offer a Lua core (lua_*), or offers more of Lua than that.
+#   check_linkage.sh [--sanitized] [--own-lua] [--no-lua-core] FILE
+#   check_linkage.sh --exports-only [--lua-core] FILE      a simulated host: only what it exports
 
 set -euo pipefail
 
-sanitized=0 own_lua=0 exports_only=0
+sanitized=0 own_lua=0 exports_only=0 no_lua_core=0 lua_core=0
 while [ $# -gt 1 ]; do
   case "$1" in
     --sanitized) sanitized=1 ;;
     --own-lua) own_lua=1 ;;
     --exports-only) exports_only=1 ;;
+    --no-lua-core) no_lua_core=1 ;;
+    --lua-core) lua_core=1 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -42,6 +46,13 @@ done <<<"$needed"
 
 exported=$(nm -D --defined-only "$file" | awk '{print $NF}' | c++filt |
   grep -E '^(lua_|luaL_|luaopen_|luai_|luaO_|luaH_|luaV_)|boost::' | grep -v '^luaopen_reaper_MIXVALE_COBALT$' || true)
+if [ "$lua_core" = 1 ]; then
+  if ! grep -qx 'lua_pushnil' <<<"$exported"; then
+    echo "$file does not offer its Lua core" >&2
+    failed=1
+  fi
+  exported=$(grep -v '^lua_' <<<"$exported" || true)
+fi
 if [ -n "$exported" ]; then
   echo "$file exports Lua or Boost symbols:" >&2
   echo "$exported" | head -n 10 >&2
@@ -53,6 +64,15 @@ if [ "$own_lua" = 1 ]; then
   if [ -n "$borrowed" ]; then
     echo "$file expects the host to lend it Lua functions:" >&2
     echo "$borrowed" | head -n 10 >&2
+    failed=1
+  fi
+fi
+
+if [ "$no_lua_core" = 1 ]; then
+  core=$(nm "$file" | awk '$2 ~ /^[TtDdRrBb]$/ {print $3}' | grep -E '^lua_' || true)
+  if [ -n "$core" ]; then
+    echo "$file holds Lua core functions:" >&2
+    echo "$core" | head -n 10 >&2
     failed=1
   fi
 fi

@@ -1,7 +1,8 @@
--- The module's Lua is its own copy, working on the host interpreter's state (as in the
--- real host, whose Lua lends nothing to plug-ins). Every kind of table the module hands
--- out, empty and full, must then behave as the script's own: grown by string and integer
--- keys, stored into, shrunk and collected, over and over, by the host's Lua. The module
+-- The module's Lua is its own copy working on the host interpreter's state where the host
+-- lends no Lua to plug-ins, as the real host does, and the host's own where the runner
+-- offers it. Either way every kind of table the module hands out, empty and full, must
+-- behave as the script's own: grown by string and integer keys, stored into, shrunk and
+-- collected, over and over, by the host's Lua. The module
 -- is loaded again by require and through package.loadlib on the way.
 local T = require("t")
 
