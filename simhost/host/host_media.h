@@ -2,6 +2,7 @@
 // names, checked against the session, and the take behind an envelope or a source.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ T* live(T* object, const char* function, bool null_is_none = false) {
   Host::get().note_violation(std::string(function) + ": not a live " + type_text<T*>::value);
   return nullptr;
 }
+
+// The text keys items, takes and tracks share: extension data under "P_EXT:name" (false
+// when absent) and the object's GUID (false for text that is not one). Any other key is
+// unknown: false, and reported.
+bool text_key(const char* function, std::map<std::string, std::string>& ext, GUID& guid, const void* object,
+              const char* key, char* text, int capacity, bool set);
 
 // Copies the named fields of one object to another of its type.
 template <class O, auto... Fields>
