@@ -18,6 +18,7 @@ struct MediaItem;
 struct MediaItem_Take;
 struct TrackEnvelope;
 struct PCM_source;
+typedef struct HWND__* HWND;
 
 namespace sim {
 
@@ -45,6 +46,8 @@ SIM_TYPE_TEXT(TrackEnvelope*)
 SIM_TYPE_TEXT(PCM_source*)
 SIM_TYPE_TEXT(GUID*)
 SIM_TYPE_TEXT(const GUID*)
+SIM_TYPE_TEXT(HWND)
+SIM_TYPE_TEXT(MediaItem_Take**)
 #undef SIM_TYPE_TEXT
 
 struct HostFunction {
