@@ -473,6 +473,51 @@ bool TakeIsMIDI(MediaItem_Take* take) {
   return type == "MIDI" || type == "MIDIPOOL";
 }
 
+// ---- stretch markers ---------------------------------------------------------------------
+
+int GetTakeNumStretchMarkers(MediaItem_Take* take) {
+  MediaItem_Take* t = live(take, __func__);
+  return t ? count_of(t->stretch_markers) : 0;
+}
+
+// Marker `idx`: its position in the item and in the source; -1 for a bad index.
+int GetTakeStretchMarker(MediaItem_Take* take, int idx, double* posOut, double* srcposOutOptional) {
+  MediaItem_Take* t = live(take, __func__);
+  if (!t || idx < 0 || idx >= count_of(t->stretch_markers)) return -1;
+  const auto& [pos, srcpos] = t->stretch_markers[static_cast<size_t>(idx)];
+  if (posOut) *posOut = pos;
+  if (srcposOutOptional) *srcposOutOptional = srcpos;
+  return idx;
+}
+
+// idx < 0 adds a marker at `pos` (its source position, when not given, where the take
+// plays at that point: start offset plus pos at the play rate); -1 when one is there
+// already. idx >= 0 moves that marker, kept strictly between its neighbours, its source
+// position kept unless given. Answers the marker's index in position order.
+// The host declares srcpos const; it is only read.
+int SetTakeStretchMarker(MediaItem_Take* take, int idx, double pos, double* srcposInOptional) {
+  MediaItem_Take* t = live(take, __func__);
+  if (!t) return -1;
+  auto& markers = t->stretch_markers;
+  if (!std::isfinite(pos) || (srcposInOptional && !std::isfinite(*srcposInOptional)) || idx >= count_of(markers))
+    return -1;
+  const auto at = [&markers](double p) {
+    return std::find_if(markers.begin(), markers.end(), [p](const auto& m) { return m.first == p; });
+  };
+  if (idx < 0) {
+    if (at(pos) != markers.end()) return -1;
+    const double srcpos = srcposInOptional ? *srcposInOptional : t->start_offset + pos * t->play_rate;
+    const auto place = std::find_if(markers.begin(), markers.end(), [pos](const auto& m) { return m.first > pos; });
+    return static_cast<int>(markers.insert(place, {pos, srcpos}) - markers.begin());
+  }
+  const auto i = static_cast<size_t>(idx);
+  const double low = i > 0 ? std::nextafter(markers[i - 1].first, INFINITY) : -INFINITY;
+  const double high = i + 1 < markers.size() ? std::nextafter(markers[i + 1].first, -INFINITY) : INFINITY;
+  markers[i].first = std::clamp(pos, low, high);
+  if (srcposInOptional) markers[i].second = *srcposInOptional;
+  return idx;
+}
+
 // ---- inserting a file ------------------------------------------------------------------
 
 enum InsertMode { to_current_track = 0, on_new_track = 1, as_takes = 3 };
@@ -573,6 +618,9 @@ SIM_HOST_FUNCTION(GetSetMediaItemInfo_String, "item,parmname,stringNeedBig,setNe
 SIM_HOST_FUNCTION(GetDisplayedMediaItemColor, "item");
 SIM_HOST_FUNCTION(GetDisplayedMediaItemColor2, "item,take");
 SIM_HOST_FUNCTION(TakeIsMIDI, "take");
+SIM_HOST_FUNCTION(GetTakeNumStretchMarkers, "take");
+SIM_HOST_FUNCTION(GetTakeStretchMarker, "take,idx,posOut,srcposOutOptional");
+SIM_HOST_FUNCTION(SetTakeStretchMarker, "take,idx,pos,srcposInOptional");
 
 }  // namespace
 }  // namespace sim

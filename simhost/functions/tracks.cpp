@@ -371,6 +371,107 @@ void SetOnlyTrackSelected(MediaTrack* track) {
   t->project->last_touched = t;
 }
 
+// ---- the forms scripts and control surfaces use ---------------------------------------
+
+bool IsTrackSelected(MediaTrack* track) {
+  MediaTrack* t = live_track(track, __func__);
+  return t && t->selected;
+}
+
+int GetNumTracks() { return CountTracks(nullptr); }
+
+MediaTrack* GetSelectedTrack2(ReaProject* proj, int seltrackidx, bool wantmaster) {
+  ReaProject* p = live_project(proj, __func__);
+  if (!p) return nullptr;
+  const auto selected = selected_tracks(p, wantmaster);
+  return seltrackidx >= 0 && seltrackidx < static_cast<int>(selected.size()) ? selected[static_cast<size_t>(seltrackidx)]
+                                                                             : nullptr;
+}
+
+bool shown_in(const MediaTrack& t, bool mixer) { return kept(t, mixer ? "B_SHOWINMIXER" : "B_SHOWINTCP", 1) != 0; }
+
+// Surface numbers: 0 the master, then the tracks in order; in the mixer's count only the
+// tracks it shows.
+MediaTrack* CSurf_TrackFromID(int idx, bool mcpView) {
+  ReaProject* p = session().active();
+  if (idx == 0) return p->master;
+  int n = 0;
+  for (MediaTrack* t : p->tracks)
+    if ((!mcpView || shown_in(*t, true)) && ++n == idx) return t;
+  return nullptr;
+}
+
+int CSurf_TrackToID(MediaTrack* track, bool mcpView) {
+  MediaTrack* t = live_track(track, __func__);
+  if (!t) return -1;
+  if (t->is_master) return 0;
+  if (!mcpView) return session().index_of(t) + 1;
+  if (!shown_in(*t, true)) return -1;
+  int n = 0;
+  for (MediaTrack* other : t->project->tracks) {
+    if (shown_in(*other, true)) ++n;
+    if (other == t) break;
+  }
+  return n;
+}
+
+// Inside a collapsed folder a track still counts as shown (simulated host's choice).
+bool IsTrackVisible(MediaTrack* track, bool mixer) {
+  MediaTrack* t = live_track(track, __func__);
+  return t && (t->is_master || shown_in(*t, mixer));
+}
+
+// Every numbered track; the master is left as it is.
+void MuteAllTracks(bool mute) {
+  for (MediaTrack* t : session().active()->tracks) t->mute = mute ? 1 : 0;
+}
+
+// The selected tracks, in their order, move to just above track `before` (counted in the
+// list before the move). makePrevFolder 1: they become the last children of the track
+// above them; 2: when that track closes a folder, the folder is extended over them.
+// Folder changes: a moved track closing a folder keeps its change where it was (handed to
+// the track above its old place), and the moved tracks get level changes of 0 except
+// where a folder is made or extended (simulated host's choices).
+bool ReorderSelectedTracks(int beforeTrackIdx, int makePrevFolder) {
+  ReaProject* p = session().active();
+  std::vector<MediaTrack*> moved, rest;
+  for (MediaTrack* t : p->tracks) (t->selected ? moved : rest).push_back(t);
+  const int count = static_cast<int>(p->tracks.size());
+  if (moved.empty() || beforeTrackIdx < 0 || beforeTrackIdx > count) return false;
+  // Where `before` ends up among the tracks that stay.
+  size_t insert_at = rest.size();
+  for (int i = beforeTrackIdx; i < count; ++i)
+    if (!p->tracks[static_cast<size_t>(i)]->selected) {
+      insert_at = static_cast<size_t>(std::find(rest.begin(), rest.end(), p->tracks[static_cast<size_t>(i)]) - rest.begin());
+      break;
+    }
+  // A moved track's folder change stays with the tracks left behind.
+  for (MediaTrack* t : moved) {
+    const double change = t->folder_depth;
+    if (change == 0) continue;
+    const auto at = std::find(p->tracks.begin(), p->tracks.end(), t);
+    for (auto above = std::make_reverse_iterator(at); above != p->tracks.rend(); ++above)
+      if (!(*above)->selected) {
+        (*above)->folder_depth = (*above)->folder_depth + change;
+        break;
+      }
+    t->folder_depth = 0;
+  }
+  MediaTrack* above = insert_at > 0 ? rest[insert_at - 1] : nullptr;
+  if (above && makePrevFolder == 1) {
+    moved.back()->folder_depth = above->folder_depth - 1;
+    above->folder_depth = 1;
+  } else if (above && makePrevFolder == 2 && above->folder_depth < 0) {
+    moved.back()->folder_depth = above->folder_depth;
+    above->folder_depth = 0;
+  }
+  rest.insert(rest.begin() + static_cast<std::ptrdiff_t>(insert_at), moved.begin(), moved.end());
+  p->tracks = rest;
+  p->hierarchy_stale = true;
+  for (MediaTrack* t : p->tracks) t->index_hint = -1;
+  return true;
+}
+
 bool ValidatePtr(void* pointer, const char* ctypename) {
   return ctypename && session().is_live(pointer, ctypename);
 }
@@ -398,6 +499,14 @@ SIM_HOST_FUNCTION(GetSetMediaTrackInfo_String, "tr,parmname,stringNeedBig,setNew
 SIM_HOST_FUNCTION(SetTrackSelected, "track,selected");
 SIM_HOST_FUNCTION(SetOnlyTrackSelected, "track");
 SIM_HOST_FUNCTION(ValidatePtr, "pointer,ctypename");
+SIM_HOST_FUNCTION(IsTrackSelected, "track");
+SIM_HOST_FUNCTION(GetNumTracks, "");
+SIM_HOST_FUNCTION(GetSelectedTrack2, "proj,seltrackidx,wantmaster");
+SIM_HOST_FUNCTION(CSurf_TrackFromID, "idx,mcpView");
+SIM_HOST_FUNCTION(CSurf_TrackToID, "track,mcpView");
+SIM_HOST_FUNCTION(IsTrackVisible, "track,mixer");
+SIM_HOST_FUNCTION(MuteAllTracks, "mute");
+SIM_HOST_FUNCTION(ReorderSelectedTracks, "beforeTrackIdx,makePrevFolder");
 SIM_HOST_FUNCTION(UpdateArrange, "");
 
 }  // namespace
