@@ -318,6 +318,25 @@ void insert_new_track(ReaProject* p) {
   p->last_touched = track;
 }
 
+// A selected track's envelope of that name is shown or hidden; a track without one gets
+// it, shown, with one point at the start holding the neutral value.
+template <const char* Name>
+void toggle_track_envelope(ReaProject* p) {
+  for (MediaTrack* t : p->tracks) {
+    if (!t->selected) continue;
+    const auto found = std::find_if(t->envelopes.begin(), t->envelopes.end(),
+                                    [](const TrackEnvelope* e) { return e->name == Name; });
+    if (found != t->envelopes.end()) {
+      (*found)->visible = !(*found)->visible;
+      continue;
+    }
+    TrackEnvelope* e = session().add_envelope(t, Name);
+    e->fader_scaling = e->name == "Volume";
+    e->points = {EnvelopePoint{0.0, media::neutral_value(*e), e->default_shape, 0.0, false}};
+  }
+}
+constexpr char VOLUME[] = "Volume", PAN[] = "Pan";
+
 // ---- grouping ----------------------------------------------------------------------------
 
 double group_of(const MediaItem& item) {
@@ -438,6 +457,8 @@ const Action actions[] = {
     {40061, split_at_time_selection},     // Item: Split items at time selection
     {41059, crossfade_overlaps},          // Item: Crossfade any overlapping items
     {40001, insert_new_track},            // Track: Insert new track
+    {40406, toggle_track_envelope<VOLUME>},  // Track: Toggle track volume envelope visible
+    {40407, toggle_track_envelope<PAN>},     // Track: Toggle track pan envelope visible
     {40340, [](ReaProject* p) { for_tracks(p, [](MediaTrack& t) { t.solo = 0; }); }},  // Track: Unsolo all tracks
     {40339, [](ReaProject* p) { for_tracks(p, [](MediaTrack& t) { t.mute = 0; }); }},  // Track: Unmute all tracks
     {42406, [](ReaProject* p) { for_tracks(p, [](MediaTrack& t) { t.texts.erase("P_RAZOREDITS_EXT"); }); }},  // Razor edit: Clear all areas

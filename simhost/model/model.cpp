@@ -89,6 +89,7 @@ MediaTrack* Session::insert_track(ReaProject* project, int index) {
 
 void Session::delete_track(MediaTrack* track) {
   while (!track->items.empty()) delete_item(track->items.back());
+  for (TrackEnvelope* envelope : track->envelopes) kill(envelope);
   if (track->project->last_touched == track) track->project->last_touched = nullptr;
   auto& tracks = track->project->tracks;
   tracks.erase(std::remove(tracks.begin(), tracks.end(), track), tracks.end());
@@ -197,8 +198,19 @@ void Session::delete_item(MediaItem* item) {
   kill(item);
 }
 
+// A track's envelope, of the kinds a track has: "Volume", "Pan", "Width", "Mute" and their
+// pre-FX and trim forms.
+TrackEnvelope* Session::add_envelope(MediaTrack* track, const std::string& name) {
+  TrackEnvelope* envelope = make<TrackEnvelope>("TrackEnvelope*");
+  envelope->track = track;
+  envelope->name = name;
+  envelope->type = name == "Volume" ? 0 : name == "Pan" ? 2 : name == "Width" ? 4 : name == "Mute" ? 6 : -1;
+  track->envelopes.push_back(envelope);
+  return envelope;
+}
+
 void Session::delete_envelope(TrackEnvelope* envelope) {
-  auto& list = envelope->take->envelopes;
+  auto& list = envelope->take ? envelope->take->envelopes : envelope->track->envelopes;
   list.erase(std::remove(list.begin(), list.end(), envelope), list.end());
   kill(envelope);
 }

@@ -127,6 +127,7 @@ struct ReaProject {
   bool repeat = false;
   double play_rate = 1;
   double view_start = 0, view_end = 10;
+  TrackEnvelope* selected_envelope = nullptr;  // the envelope lane the user selected
   // Region render matrix: by region number, the tracks with their channel flag.
   std::map<int, std::vector<std::pair<MediaTrack*, int>>> render_matrix;
 };
@@ -253,6 +254,7 @@ class Session {
   MediaItem* add_item(MediaTrack* track);
   MediaItem_Take* add_take(MediaItem* item);
   TrackEnvelope* add_envelope(MediaItem_Take* take, const std::string& name);
+  TrackEnvelope* add_envelope(MediaTrack* track, const std::string& name);
   void delete_item(MediaItem* item);
   void delete_envelope(TrackEnvelope* envelope);
   // A fresh identifier for an object the session makes.
