@@ -508,7 +508,8 @@ int SetTakeStretchMarker(MediaItem_Take* take, int idx, double pos, double* srcp
     if (at(pos) != markers.end()) return -1;
     const double srcpos = srcposInOptional ? *srcposInOptional : t->start_offset + pos * t->play_rate;
     const auto place = std::find_if(markers.begin(), markers.end(), [pos](const auto& m) { return m.first > pos; });
-    return static_cast<int>(markers.insert(place, {pos, srcpos}) - markers.begin());
+    const auto added = markers.insert(place, {pos, srcpos});
+    return static_cast<int>(added - markers.begin());
   }
   const auto i = static_cast<size_t>(idx);
   const double low = i > 0 ? std::nextafter(markers[i - 1].first, INFINITY) : -INFINITY;

@@ -53,6 +53,8 @@ std::vector<Segment> tempo_map(const ReaProject& p) {
   map[0].denom = p.signature_denom;
   for (const TempoMarker& m : p.tempo_markers) {
     Segment& last = map.back();
+    last.end = m.time;
+    last.next_bpm = m.bpm;
     const double qn = last.qn_at(m.time);
     const double measures = last.measure + (qn - last.qn) * last.denom / 4.0 / last.num;
     if (m.time <= 0) map.clear();
@@ -65,7 +67,6 @@ std::vector<Segment> tempo_map(const ReaProject& p) {
     s.denom = m.denom > 0 ? m.denom : (map.empty() ? p.signature_denom : map.back().denom);
     const bool new_signature = m.num > 0 || m.denom > 0;
     s.measure = map.empty() ? 0 : new_signature ? std::ceil(measures - 1e-9) : measures;
-    if (!map.empty()) map.back().end = s.time, map.back().next_bpm = s.bpm;
     map.push_back(s);
   }
   return map;
