@@ -22,12 +22,17 @@ const reset_hook reset_interface{[] { interface::state() = interface::State{}; }
 
 // The screen's size in pixels and the arrange view's width, which map pixel columns to
 // times.
-constexpr int SCREEN_WIDTH = 1920, SCREEN_HEIGHT = 1080;
+constexpr int SCREEN_WIDTH = 1920, SCREEN_HEIGHT = 1080;  // the simulated host's choice
 constexpr int ARRANGE_WIDTH = 1600;
 
 void GetMousePosition(int* xOut, int* yOut) {
   if (xOut) *xOut = interface::state().mouse_x;
   if (yOut) *yOut = interface::state().mouse_y;
+}
+
+// Every rectangle is on the one screen; the work area is the same (no task bar).
+void my_getViewport(RECT* r, const RECT*, bool) {
+  if (r) *r = RECT{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
 }
 
 void TrackCtl_SetToolTip(const char* fmt, int, int, bool) { interface::state().tooltip = fmt ? fmt : ""; }
@@ -93,6 +98,7 @@ int SetThemeColor(const char*, int, int) { return -1; }
 const char* LocalizeString(const char* src_string, const char*, int) { return src_string ? src_string : ""; }
 
 SIM_HOST_FUNCTION(GetMousePosition, "xOut,yOut");
+SIM_HOST_FUNCTION(my_getViewport, "r,sr,wantWorkArea");
 SIM_HOST_FUNCTION(TrackCtl_SetToolTip, "fmt,xpos,ypos,topmost");
 SIM_HOST_FUNCTION(Help_Set, "helpstring,is_temporary_help");
 SIM_HOST_FUNCTION(GetMainHwnd, "");

@@ -43,6 +43,7 @@ def test_dialogs_and_the_screen_answer_what_the_test_set(tmp_path):
     # The take of the hit is a handle parameter: only the item comes back.
     assert RPR_GetItemFromPoint(640, 360, True, 0) == NULL_ITEM
     assert re.match(r"^\(HWND\)0x[0-9A-F]{16}$", RPR_GetMainHwnd())
+    assert RPR_my_getViewport(0, 0, True) is None  # RECT* handles: nothing passes in or out
     sim.set_cursor_context(2)
     assert RPR_GetCursorContext2(True) == 2
     RPR_TrackCtl_SetToolTip("rendering", 10, 10, True)
