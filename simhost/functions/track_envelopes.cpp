@@ -13,24 +13,13 @@ namespace {
 using media::live;
 using media::session;
 
-int CountTrackEnvelopes(MediaTrack* track) {
-  MediaTrack* t = live(track, __func__);
-  return t ? static_cast<int>(t->envelopes.size()) : 0;
-}
+int CountTrackEnvelopes(MediaTrack* track) { return media::envelope_count(track, __func__); }
 
-TrackEnvelope* GetTrackEnvelope(MediaTrack* track, int envidx) {
-  MediaTrack* t = live(track, __func__);
-  if (!t || envidx < 0 || envidx >= static_cast<int>(t->envelopes.size())) return nullptr;
-  return t->envelopes[static_cast<size_t>(envidx)];
-}
+TrackEnvelope* GetTrackEnvelope(MediaTrack* track, int envidx) { return media::envelope_at(track, envidx, __func__); }
 
 // By the name the host shows (no language pack: the English names).
 TrackEnvelope* GetTrackEnvelopeByName(MediaTrack* track, const char* envname) {
-  MediaTrack* t = live(track, __func__);
-  if (!t || !envname) return nullptr;
-  for (TrackEnvelope* e : t->envelopes)
-    if (e->name == envname) return e;
-  return nullptr;
+  return media::envelope_named(track, envname, __func__);
 }
 
 // The envelope the test marked selected while it still exists.

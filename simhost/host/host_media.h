@@ -29,6 +29,30 @@ T* live(T* object, const char* function, bool null_is_none = false) {
 bool text_key(const char* function, std::map<std::string, std::string>& ext, GUID& guid, const void* object,
               const char* key, char* text, int capacity, bool set);
 
+// The envelopes of a take or a track, by index and by name: null (0 for the count) for a
+// dead owner, an index out of range or a name it has no envelope of.
+template <class O>
+int envelope_count(O* owner, const char* function) {
+  O* o = live(owner, function);
+  return o ? static_cast<int>(o->envelopes.size()) : 0;
+}
+
+template <class O>
+TrackEnvelope* envelope_at(O* owner, int index, const char* function) {
+  O* o = live(owner, function);
+  if (!o || index < 0 || index >= static_cast<int>(o->envelopes.size())) return nullptr;
+  return o->envelopes[static_cast<size_t>(index)];
+}
+
+template <class O>
+TrackEnvelope* envelope_named(O* owner, const char* name, const char* function) {
+  O* o = live(owner, function);
+  if (!o || !name) return nullptr;
+  for (TrackEnvelope* e : o->envelopes)
+    if (e->name == name) return e;
+  return nullptr;
+}
+
 // Copies the named fields of one object to another of its type.
 template <class O, auto... Fields>
 void copy_fields(O& to, const O& from) {

@@ -172,12 +172,29 @@ MediaItem_Take* Session::add_take(MediaItem* item) {
   return take;
 }
 
-TrackEnvelope* Session::add_envelope(MediaItem_Take* take, const std::string& name) {
+// A new envelope on its owner's list; its kind as BR_EnvGetProperties reports it.
+TrackEnvelope* Session::make_envelope(const std::string& name, std::vector<TrackEnvelope*>& list) {
   TrackEnvelope* envelope = make<TrackEnvelope>("TrackEnvelope*");
-  envelope->take = take;
   envelope->name = name;
-  envelope->type = name == "Volume" ? 0 : name == "Pan" ? 2 : name == "Mute" ? 6 : name == "Pitch" ? 7 : -1;
-  take->envelopes.push_back(envelope);
+  static const std::pair<const char*, int> kinds[] = {{"Volume", 0}, {"Pan", 2}, {"Width", 4}, {"Mute", 6}, {"Pitch", 7}};
+  envelope->type = -1;
+  for (const auto& [kind, type] : kinds)
+    if (name == kind) envelope->type = type;
+  list.push_back(envelope);
+  return envelope;
+}
+
+TrackEnvelope* Session::add_envelope(MediaItem_Take* take, const std::string& name) {
+  TrackEnvelope* envelope = make_envelope(name, take->envelopes);
+  envelope->take = take;
+  return envelope;
+}
+
+// A track's envelope, of the kinds a track has: "Volume", "Pan", "Width", "Mute" and their
+// pre-FX and trim forms.
+TrackEnvelope* Session::add_envelope(MediaTrack* track, const std::string& name) {
+  TrackEnvelope* envelope = make_envelope(name, track->envelopes);
+  envelope->track = track;
   return envelope;
 }
 
@@ -196,17 +213,6 @@ void Session::delete_item(MediaItem* item) {
   for (MediaItem_Take* take : item->takes) end_take(take);
   detach(item);
   kill(item);
-}
-
-// A track's envelope, of the kinds a track has: "Volume", "Pan", "Width", "Mute" and their
-// pre-FX and trim forms.
-TrackEnvelope* Session::add_envelope(MediaTrack* track, const std::string& name) {
-  TrackEnvelope* envelope = make<TrackEnvelope>("TrackEnvelope*");
-  envelope->track = track;
-  envelope->name = name;
-  envelope->type = name == "Volume" ? 0 : name == "Pan" ? 2 : name == "Width" ? 4 : name == "Mute" ? 6 : -1;
-  track->envelopes.push_back(envelope);
-  return envelope;
 }
 
 void Session::delete_envelope(TrackEnvelope* envelope) {

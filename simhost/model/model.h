@@ -307,6 +307,7 @@ class Session {
   void attach(MediaItem* item, MediaTrack* track);
   void detach(MediaItem* item);
   void end_take(MediaItem_Take* take);
+  TrackEnvelope* make_envelope(const std::string& name, std::vector<TrackEnvelope*>& list);
 
   std::deque<std::shared_ptr<void>> storage_;
   // The type name of each live object, one of the literals its maker passed: compared as

@@ -596,13 +596,7 @@ T.case("dead and foreign objects get neutral answers, one violation each, and ch
     { "SetMediaItemInfo_Value", function() return reaper.SetMediaItemInfo_Value(dead_item, "I_GROUPID", 1) == false end },
   }
   reaper.AddProjectMarker(0, true, 0, 1, "r", 1)
-  for _, c in ipairs(calls) do
-    local name, call = c[1], c[2]
-    T.ok(call(), name .. ": neutral answer")
-    local v = sim.violations()
-    T.eq(#v, 1, name .. ": violations")
-    T.eq(v[1]:sub(1, #name + 1), name .. ":", name .. ": the violation names it")
-  end
+  T.each_violates_once(calls)
   T.eq(reaper.EnumRegionRenderMatrix(0, 1, 0), nil, "no render matrix entry")
   T.eq(reaper.CountTempoTimeSigMarkers(0), 0, "no tempo marker")
   T.eq(#sim.undo_state().points, 0, "no undo point")

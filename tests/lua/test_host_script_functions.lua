@@ -91,13 +91,7 @@ T.case("dead and mistyped objects get neutral answers and one violation each", f
     { "Main_OnCommandEx", function() reaper.Main_OnCommandEx(40006, 0, track) return true end },
   }
   reaper.AddProjectMarker2(0, false, 1, 0, "kept", 1, 0)
-  for _, c in ipairs(calls) do
-    local name, call = c[1], c[2]
-    T.ok(call(), name .. ": neutral answer")
-    local v = sim.violations()
-    T.eq(#v, 1, name .. ": violations")
-    T.eq(v[1]:sub(1, #name + 1), name .. ":", name .. ": the violation names it")
-  end
+  T.each_violates_once(calls)
   T.eq(select(2, reaper.GetItemStateChunk(it, "", false)), before, "the live item is unchanged")
   T.eq(reaper.CountMediaItems(0), 1, "items")
   T.eq(reaper.CountProjectMarkers(0), 1, "markers")
