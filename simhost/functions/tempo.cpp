@@ -122,7 +122,8 @@ double TimeMap2_timeToBeats(ReaProject* proj, double tpos, int* measuresOutOptio
   const double qn = s.qn_at(tpos);
   const double beats = (qn - s.qn) * s.denom / 4.0 + (s.measure - std::floor(s.measure)) * s.num;
   const double whole = std::floor(beats / s.num + 1e-9);
-  put(measuresOutOptional, static_cast<int>(std::floor(s.measure) + whole));
+  // Held within an int for times far beyond any project.
+  put(measuresOutOptional, static_cast<int>(std::clamp(std::floor(s.measure) + whole, -2e9, 2e9)));
   put(cmlOutOptional, s.num);
   put(fullbeatsOutOptional, qn);
   put(cdenomOutOptional, s.denom);

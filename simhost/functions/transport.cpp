@@ -61,8 +61,8 @@ void SetEditCurPos(double time, bool moveview, bool seekplay) { SetEditCurPos2(n
 // the time from the old to the new position becomes the time selection.
 void MoveEditCursor(double adjamt, bool dosel) {
   ReaProject* p = session().active();
-  if (!std::isfinite(adjamt)) return;
   const double from = p->edit_cursor;
+  if (!std::isfinite(from + adjamt)) return;
   p->edit_cursor = std::max(from + adjamt, 0.0);
   if (dosel) {
     p->selection_start = std::min(from, static_cast<double>(p->edit_cursor));
