@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "simhost/functions/toggles.h"
 #include "simhost/host/host_media.h"
 #include "simhost/model/source.h"
 
@@ -255,6 +256,155 @@ void go_to_end(ReaProject* p) {
   p->edit_cursor = length ? length(p) : 0.0;
 }
 
+// ---- time selection, transport, options --------------------------------------------------
+
+// From the earliest start to the latest end of the selected items; with none selected
+// the time selection stays (simulated host's choice).
+void time_selection_to_items(ReaProject* p) {
+  const std::vector<MediaItem*> items = selected_items(p);
+  if (items.empty()) return;
+  double start = items.front()->position, end = start;
+  for (const MediaItem* item : items) {
+    start = std::min(start, static_cast<double>(item->position));
+    end = std::max(end, item->position + item->length);
+  }
+  p->selection_start = start;
+  p->selection_end = end;
+}
+
+void cursor_to_start_of_items(ReaProject* p) {
+  const std::vector<MediaItem*> items = selected_items(p);
+  if (items.empty()) return;
+  double start = items.front()->position;
+  for (const MediaItem* item : items) start = std::min(start, static_cast<double>(item->position));
+  p->edit_cursor = std::max(start, 0.0);
+}
+
+// The simulated host never plays: starting playback or recording sets the state and
+// puts the heard position at the edit cursor, stopping clears it.
+constexpr int PLAYING = 1, RECORDING = 5;
+void start(ReaProject* p, int state) {
+  p->play_state = state;
+  p->play_position = p->edit_cursor;
+}
+
+template <int Command>
+void toggle_option(ReaProject*) {
+  bool* on = toggles::option(Command);
+  *on = !*on;
+}
+
+template <int Command, bool On>
+void set_option(ReaProject*) {
+  *toggles::option(Command) = On;
+}
+
+// ---- tracks ------------------------------------------------------------------------------
+
+void for_tracks(ReaProject* p, void (*each)(MediaTrack&)) {
+  for (MediaTrack* t : p->tracks) each(*t);
+}
+
+// A new track below the last-touched one (at the end without one), which becomes the only
+// selected and the last-touched track.
+void insert_new_track(ReaProject* p) {
+  MediaTrack* current = session().is_live(p->last_touched, "MediaTrack*") && !p->last_touched->is_master
+                            ? p->last_touched
+                            : nullptr;
+  MediaTrack* track = session().insert_track(p, current ? session().index_of(current) + 1
+                                                        : static_cast<int>(p->tracks.size()));
+  p->master->selected = false;
+  for (MediaTrack* t : p->tracks) t->selected = t == track;
+  p->last_touched = track;
+}
+
+// A selected track's envelope of that name is shown or hidden; a track without one gets
+// it, shown, with one point at the start holding the neutral value.
+template <const char* Name>
+void toggle_track_envelope(ReaProject* p) {
+  for (MediaTrack* t : p->tracks) {
+    if (!t->selected) continue;
+    const auto found = std::find_if(t->envelopes.begin(), t->envelopes.end(),
+                                    [](const TrackEnvelope* e) { return e->name == Name; });
+    if (found != t->envelopes.end()) {
+      (*found)->visible = !(*found)->visible;
+      continue;
+    }
+    TrackEnvelope* e = session().add_envelope(t, Name);
+    e->fader_scaling = e->name == "Volume";
+    e->points = {EnvelopePoint{0.0, media::neutral_value(*e), e->default_shape, 0.0, false}};
+  }
+}
+constexpr char VOLUME[] = "Volume", PAN[] = "Pan";
+
+// ---- grouping ----------------------------------------------------------------------------
+
+double group_of(const MediaItem& item) {
+  const auto found = item.settings.find("I_GROUPID");
+  return found == item.settings.end() ? 0 : found->second;
+}
+
+// The selected items (two or more) share a new group number, one above the highest in use.
+void group_items(ReaProject* p) {
+  const std::vector<MediaItem*> items = selected_items(p);
+  if (items.size() < 2) return;
+  double highest = 0;
+  for (const MediaItem* item : session().items_of(p)) highest = std::max(highest, group_of(*item));
+  for (MediaItem* item : items) item->settings["I_GROUPID"] = highest + 1;
+}
+
+void select_groups(ReaProject* p) {
+  std::vector<double> groups;
+  for (const MediaItem* item : selected_items(p))
+    if (group_of(*item) != 0) groups.push_back(group_of(*item));
+  for (MediaItem* item : session().items_of(p))
+    if (std::find(groups.begin(), groups.end(), group_of(*item)) != groups.end()) item->selected = true;
+}
+
+// ---- items -------------------------------------------------------------------------------
+
+// Items of the selected tracks that overlap the time selection become the selection; all
+// others are unselected (simulated host's choice). Without a time selection nothing is
+// selected.
+void select_items_in_time_selection(ReaProject* p) {
+  for (MediaTrack* t : p->tracks)
+    for (MediaItem* item : t->items)
+      item->selected = t->selected && item->position < p->selection_end &&
+                       item->position + item->length > p->selection_start;
+}
+
+// The active take goes; an item left without takes stays as an empty item.
+void delete_active_take(MediaItem* item) {
+  if (MediaItem_Take* take = item->active()) session().delete_take(take);
+}
+
+// The selected items are split at both ends of the time selection where they cross them.
+void split_at_time_selection(ReaProject* p) {
+  if (!(p->selection_end > p->selection_start)) return;
+  auto* split = reinterpret_cast<MediaItem* (*)(MediaItem*, double)>(Host::get().get_func("SplitMediaItem"));
+  for (MediaItem* item : selected_items(p)) {
+    MediaItem* right = split(item, p->selection_start);
+    split(right ? right : item, p->selection_end);
+  }
+}
+
+// Overlapping selected items on one track get a fade-out and a fade-in over the overlap.
+void crossfade_overlaps(ReaProject* p) {
+  for (MediaTrack* t : p->tracks) {
+    std::vector<MediaItem*> items;
+    for (MediaItem* item : t->items)
+      if (item->selected) items.push_back(item);
+    for (size_t i = 0; i + 1 < items.size(); ++i) {
+      MediaItem& left = *items[i];
+      MediaItem& right = *items[i + 1];
+      const double overlap = std::min(left.position + left.length, right.position + right.length) - right.position;
+      if (!(overlap > 0)) continue;
+      left.fade_out_len = overlap;
+      right.fade_in_len = overlap;
+    }
+  }
+}
+
 // ---- the entry points ------------------------------------------------------------------
 
 struct Action {
@@ -286,6 +436,36 @@ const Action actions[] = {
     {40006, remove_items},          // Item: Remove items
     {40042, [](ReaProject* p) { p->edit_cursor = 0; }},  // Transport: Go to start of project
     {40043, go_to_end},                                   // Transport: Go to end of project
+    {40290, time_selection_to_items},   // Time selection: Set time selection to items
+    {40635, [](ReaProject* p) { p->selection_start = p->selection_end = 0; }},  // Time selection: Remove
+    {41173, cursor_to_start_of_items},  // Item navigation: Move cursor to start of items
+    {1007, [](ReaProject* p) { start(p, PLAYING); }},   // Transport: Play
+    {1013, [](ReaProject* p) { start(p, RECORDING); }},  // Transport: Record
+    {1016, [](ReaProject* p) { p->play_state = 0; }},    // Transport: Stop
+    {40044, [](ReaProject* p) { p->play_state ? void(p->play_state = 0) : start(p, PLAYING); }},  // Play/stop
+    {1068, [](ReaProject* p) { p->repeat = !p->repeat; }},  // Transport: Toggle repeat
+    {1156, toggle_option<1156>},          // Options: Toggle item grouping override
+    {1157, toggle_option<1157>},          // Options: Toggle snapping
+    {41117, toggle_option<41117>},        // Options: Toggle trim behind items when editing
+    {41121, set_option<41117, false>},    // Options: Disable trim behind items when editing
+    {41120, set_option<41117, true>},     // Options: Enable trim behind items when editing
+    {40041, toggle_option<40041>},        // Options: Toggle auto-crossfade on/off
+    {40032, group_items},                 // Item grouping: Group items
+    {40034, select_groups},               // Item grouping: Select all items in groups
+    {40718, select_items_in_time_selection},  // Item: Select all items on selected tracks in time selection
+    {40129, on_selected_items<delete_active_take>},  // Take: Delete active take from items
+    {40061, split_at_time_selection},     // Item: Split items at time selection
+    {41059, crossfade_overlaps},          // Item: Crossfade any overlapping items
+    {40001, insert_new_track},            // Track: Insert new track
+    {40406, toggle_track_envelope<VOLUME>},  // Track: Toggle track volume envelope visible
+    {40407, toggle_track_envelope<PAN>},     // Track: Toggle track pan envelope visible
+    {40340, [](ReaProject* p) { for_tracks(p, [](MediaTrack& t) { t.solo = 0; }); }},  // Track: Unsolo all tracks
+    {40339, [](ReaProject* p) { for_tracks(p, [](MediaTrack& t) { t.mute = 0; }); }},  // Track: Unmute all tracks
+    {42406, [](ReaProject* p) { for_tracks(p, [](MediaTrack& t) { t.texts.erase("P_RAZOREDITS_EXT"); }); }},  // Razor edit: Clear all areas
+    {40859, [](ReaProject*) { session().set_active(session().new_project()); }},  // New project tab
+    // The view and peak files: nothing a script can read changes.
+    {40913, [](ReaProject*) {}},  // Track: Vertical scroll selected tracks into view
+    {40441, [](ReaProject*) {}},  // Peaks: Rebuild peaks for selected items
 };
 
 void Main_OnCommandEx(int command, int flag, ReaProject* proj) {

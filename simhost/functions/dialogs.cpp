@@ -21,6 +21,7 @@ struct InputAnswer {
 struct State {
   std::deque<int> buttons;
   std::deque<InputAnswer> inputs;
+  std::deque<InputAnswer> files;
   std::vector<Shown> log;
 };
 
@@ -36,8 +37,10 @@ const reset_hook clear_dialogs{[] { state() = State{}; }};
 void answer_message_box(int button) { state().buttons.push_back(button); }
 void answer_inputs(const std::string& values) { state().inputs.push_back({true, values}); }
 void cancel_inputs() { state().inputs.push_back({false, {}}); }
+void answer_file(const std::string& path) { state().files.push_back({true, path}); }
+void cancel_file() { state().files.push_back({false, {}}); }
 const std::vector<Shown>& log() { return state().log; }
-size_t pending() { return state().buttons.size() + state().inputs.size(); }
+size_t pending() { return state().buttons.size() + state().inputs.size() + state().files.size(); }
 
 }  // namespace dialogs
 
@@ -96,7 +99,31 @@ bool GetUserInputs(const char* title, int num_inputs, const char* captions_csv, 
   return shown.confirmed;
 }
 
+// The same message box under its short name.
+int MB(const char* msg, const char* title, int type) { return ShowMessageBox(msg, title, type); }
+
+// The file-open dialog: the queued path, cut to the buffer's 4096 bytes, replaces the
+// default; cancelled (false, the default kept) when the answer says so or none was
+// queued.
+bool GetUserFileNameForRead(char* filenameNeed4096, const char* title, const char* defext) {
+  constexpr int ROOM = 4096;
+  Shown shown = shown_as(Kind::file, title);
+  shown.text = text(defext);
+  if (filenameNeed4096) shown.initial.assign(filenameNeed4096, strnlen(filenameNeed4096, ROOM));
+  dialogs::InputAnswer answer{false, {}};
+  take(dialogs::state().files, answer, shown.title);
+  if (answer.confirmed && filenameNeed4096) {
+    shown.answer = answer.values.substr(0, ROOM - 1);
+    std::memcpy(filenameNeed4096, shown.answer.c_str(), shown.answer.size() + 1);
+    shown.confirmed = true;
+  }
+  dialogs::state().log.push_back(shown);
+  return shown.confirmed;
+}
+
 SIM_HOST_FUNCTION(ShowMessageBox, "msg,title,type");
+SIM_HOST_FUNCTION(MB, "msg,title,type");
+SIM_HOST_FUNCTION(GetUserFileNameForRead, "filenameNeed4096,title,defext");
 SIM_HOST_FUNCTION(GetUserInputs, "title,num_inputs,captions_csv,retvals_csv,retvals_csv_sz");
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace sim::dialogs {
 
-enum class Kind { message_box, inputs };
+enum class Kind { message_box, inputs, file };
 
 // What one dialog showed and how it was closed.
 struct Shown {
@@ -20,7 +20,8 @@ struct Shown {
   int type = 0;
   int button = 0;
   // Input dialog: field count, captions and initial values as handed to the host; the
-  // answer it returned and whether it was confirmed.
+  // answer it returned and whether it was confirmed. File dialog: the default path as
+  // `initial`, the extension filter as `text`, the path chosen as `answer`.
   int fields = 0;
   std::string captions, initial, answer;
   bool confirmed = false;
@@ -29,6 +30,8 @@ struct Shown {
 void answer_message_box(int button);
 void answer_inputs(const std::string& values);
 void cancel_inputs();
+void answer_file(const std::string& path);
+void cancel_file();
 
 const std::vector<Shown>& log();
 // Answers queued but not yet taken by a dialog.

@@ -110,23 +110,12 @@ int shape_or_default(const TrackEnvelope* e, int shape) { return shape >= 0 && s
 
 // ---- a take's envelopes ----------------------------------------------------------------
 
-int CountTakeEnvelopes(MediaItem_Take* take) {
-  MediaItem_Take* t = live(take, __func__);
-  return t ? static_cast<int>(t->envelopes.size()) : 0;
-}
+int CountTakeEnvelopes(MediaItem_Take* take) { return media::envelope_count(take, __func__); }
 
-TrackEnvelope* GetTakeEnvelope(MediaItem_Take* take, int envidx) {
-  MediaItem_Take* t = live(take, __func__);
-  if (!t || envidx < 0 || envidx >= static_cast<int>(t->envelopes.size())) return nullptr;
-  return t->envelopes[static_cast<size_t>(envidx)];
-}
+TrackEnvelope* GetTakeEnvelope(MediaItem_Take* take, int envidx) { return media::envelope_at(take, envidx, __func__); }
 
 TrackEnvelope* GetTakeEnvelopeByName(MediaItem_Take* take, const char* envname) {
-  MediaItem_Take* t = live(take, __func__);
-  if (!t || !envname) return nullptr;
-  for (TrackEnvelope* e : t->envelopes)
-    if (e->name == envname) return e;
-  return nullptr;
+  return media::envelope_named(take, envname, __func__);
 }
 
 // Take envelopes of the take's own parameters belong to no effect: both indexes −1.

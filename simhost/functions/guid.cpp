@@ -21,7 +21,13 @@ void guidToString(const GUID* g, char* destNeed64) {
   copy_text(destNeed64, 64, guid ? guid_text(*guid) : "");
 }
 
+// A new identifier into the caller's GUID; nothing for none.
+void genGuid(GUID* g) {
+  if (g) *g = media::session().new_guid();
+}
+
 SIM_HOST_FUNCTION(GetTrackGUID, "tr");
+SIM_HOST_FUNCTION(genGuid, "g");
 SIM_HOST_FUNCTION(guidToString, "g,destNeed64");
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "simhost/functions/guid_text.h"
 #include "simhost/host/host_media.h"
+#include "simhost/host/property_keys.h"
 #include "simhost/model/source.h"
 
 namespace sim {
@@ -43,54 +44,18 @@ double pointer_value(const void* p) { return static_cast<double>(reinterpret_cas
 
 // ---- keys of the _Value functions ------------------------------------------------------
 
-// Values travel as doubles: a bool as 0 or 1, an int or char as its integer. A value
-// the field cannot hold (not finite, out of range) is refused.
-enum class Rule { any, non_negative, positive, pan, byte };
+using keys::field;
+using keys::fixed;
+using keys::from_double;
+using keys::Key;
+using keys::Rule;
+using keys::setting;
+using keys::to_double;
+using keys::Type;
 
-template <class T>
-double to_double(T value) {
-  if constexpr (std::is_same_v<T, bool>) return value ? 1.0 : 0.0;
-  else return static_cast<double>(value);
-}
-
-template <class T>
-bool from_double(double value, Rule rule, T& out) {
-  if (!std::isfinite(value)) return false;
-  if constexpr (std::is_same_v<T, bool>) {
-    out = value != 0;
-  } else if constexpr (std::is_same_v<T, int>) {
-    if (value <= INT_MIN - 1.0 || value >= INT_MAX + 1.0) return false;
-    const int whole = static_cast<int>(value);  // toward zero
-    // A char key keeps its low byte, as the host's char field does.
-    out = rule == Rule::byte ? static_cast<int>(static_cast<int8_t>(static_cast<uint8_t>(whole & 0xFF))) : whole;
-  } else {
-    if ((rule == Rule::non_negative && value < 0) || (rule == Rule::positive && value <= 0)) return false;
-    out = rule == Rule::pan ? std::clamp(value, -1.0, 1.0) : value;
-  }
-  return true;
-}
-
-template <class O>
-struct Key {
-  const char* name;
-  double (*get)(const O&);
-  bool (*set)(O&, double);  // null: read-only
-};
-
-template <class M>
-struct member;
-template <class O, class T>
-struct member<T O::*> {
-  using object = O;
-};
-
-// A key that is one field of the object.
-template <auto Field, Rule rule = Rule::any>
-Key<typename member<decltype(Field)>::object> field(const char* name) {
-  using O = typename member<decltype(Field)>::object;
-  return {name, [](const O& o) { return to_double(o.*Field); },
-          [](O& o, double value) { return from_double(value, rule, o.*Field); }};
-}
+// The headless host's screen layout: every track panel this tall, in pixels.
+constexpr double TRACK_HEIGHT = 56;
+constexpr double ANY = 1e300;
 
 const Key<MediaItem> item_keys[] = {
     {"D_POSITION", [](const MediaItem& i) { return static_cast<double>(i.position); },
@@ -137,6 +102,22 @@ const Key<MediaItem> item_keys[] = {
      }},
     {"IP_ITEMNUMBER", [](const MediaItem& i) { return to_double(index_in(i.track->items, &i)); }, nullptr},
     {"P_TRACK", [](const MediaItem& i) { return pointer_value(i.track); }, nullptr},
+    // Automatic (crossfade) fade lengths: 0 or less is none.
+    setting<MediaItem>("D_FADEINLEN_AUTO", Type::real, -ANY, ANY),
+    setting<MediaItem>("D_FADEOUTLEN_AUTO", Type::real, -ANY, ANY),
+    setting<MediaItem>("D_FADEINDIR", Type::real, -1, 1),
+    setting<MediaItem>("D_FADEOUTDIR", Type::real, -1, 1),
+    setting<MediaItem>("I_GROUPID", Type::integer, 0, INT_MAX),
+    setting<MediaItem>("F_FREEMODE_Y", Type::real, 0, 1),
+    setting<MediaItem>("F_FREEMODE_H", Type::real, 0, 1, 1),
+    setting<MediaItem>("I_FIXEDLANE", Type::integer, 0, INT_MAX),
+    // Item timebase: -1 the track's, 0 time, 1 beats (position, length, rate), 2 beats
+    // (position only).
+    setting<MediaItem>("C_BEATATTACHMODE", Type::character, -1, 2, -1),
+    setting<MediaItem>("C_AUTOSTRETCH", Type::character, 0, 1),
+    fixed<MediaItem>("I_LASTH", TRACK_HEIGHT),
+    fixed<MediaItem>("I_LASTY", 0),
+    fixed<MediaItem>("B_FIXEDLANE_HIDDEN", 0),
 };
 
 const Key<MediaItem_Take> take_keys[] = {
@@ -157,32 +138,42 @@ const Key<MediaItem_Take> take_keys[] = {
      nullptr},
     {"P_TRACK", [](const MediaItem_Take& t) { return pointer_value(t.item->track); }, nullptr},
     {"P_ITEM", [](const MediaItem_Take& t) { return pointer_value(t.item); }, nullptr},
+    // -1 the default pan law, else the gain at centre (0.5 = -6 dB, 1 = 0 dB); the
+    // simulated host accepts up to +12 dB.
+    setting<MediaItem_Take>("D_PANLAW", Type::real, -1, 4, -1),
+    setting<MediaItem_Take>("I_STRETCHFLAGS", Type::integer, 0, INT_MAX),
+    // The take's source as a number. Setting one hands the take another live source
+    // that no take plays yet; the old one is then the script's to destroy.
+    {"P_SOURCE", [](const MediaItem_Take& t) { return pointer_value(t.source); },
+     [](MediaItem_Take& t, double value) {
+       if (!(value >= 0 && value < 18446744073709551616.0)) return false;
+       auto* source = reinterpret_cast<PCM_source*>(static_cast<uintptr_t>(value));
+       if (!session().is_live(source, "PCM_source*") || media::holder_of(source)) return false;
+       t.source = source;
+       return true;
+     }},
 };
 
+// An unknown key reads 0.0 and is reported.
 template <class O, size_t N>
-const Key<O>* find_key(const Key<O> (&keys)[N], const char* name) {
-  if (!name) return nullptr;
-  for (const Key<O>& key : keys)
-    if (std::strcmp(key.name, name) == 0) return &key;
-  return nullptr;
+double get_value(const Key<O> (&table)[N], O* object, const char* name, const char* function) {
+  O* o = live(object, function);
+  if (!o) return 0.0;
+  const Key<O>* key = keys::find(table, name);
+  if (!key) keys::report_unknown(function, name);
+  return key ? keys::read(*key, *o) : 0.0;
 }
 
-// An unknown key reads 0.0.
+// False for an unknown (reported) or read-only key, a value the field cannot hold, or a
+// key the test made the host refuse on this object.
 template <class O, size_t N>
-double get_value(const Key<O> (&keys)[N], O* object, const char* name, const char* function) {
+bool set_value(const Key<O> (&table)[N], O* object, const char* name, double value, const char* function) {
   O* o = live(object, function);
-  const Key<O>* key = o ? find_key(keys, name) : nullptr;
-  return key ? key->get(*o) : 0.0;
-}
-
-// False for an unknown or read-only key, a value the field cannot hold, or a key the
-// test made the host refuse on this object.
-template <class O, size_t N>
-bool set_value(const Key<O> (&keys)[N], O* object, const char* name, double value, const char* function) {
-  O* o = live(object, function);
-  const Key<O>* key = o ? find_key(keys, name) : nullptr;
-  if (!key || !key->set || session().refused(o, name)) return false;
-  return key->set(*o, value);
+  if (!o) return false;
+  const Key<O>* key = keys::find(table, name);
+  if (!key) keys::report_unknown(function, name);
+  if (!key || session().refused(o, name)) return false;
+  return keys::write(*key, *o, value);
 }
 
 // ---- enumeration -----------------------------------------------------------------------
@@ -319,9 +310,12 @@ bool SetMediaItemTakeInfo_Value(MediaItem_Take* take, const char* parmname, doub
 }
 
 // No size travels with the buffer: the host writes at most 4095 bytes and the zero.
+// Keys: the name, extension data under "P_EXT:name" and the GUID, as on items.
 bool GetSetMediaItemTakeInfo_String(MediaItem_Take* tk, const char* parmname, char* stringNeedBig, bool setNewValue) {
   MediaItem_Take* t = live(tk, __func__);
-  if (!t || !parmname || !stringNeedBig || std::strcmp(parmname, "P_NAME") != 0) return false;
+  if (!t || !parmname || !stringNeedBig) return false;
+  if (std::strcmp(parmname, "P_NAME") != 0)
+    return media::text_key(__func__, t->ext, t->guid, t, parmname, stringNeedBig, 4096, setNewValue);
   if (setNewValue) {
     if (session().refused(t, parmname)) return false;
     t->name = stringNeedBig;
@@ -439,22 +433,14 @@ MediaItem* SplitMediaItem(MediaItem* item, double position) {
 bool GetSetMediaItemInfo_String(MediaItem* item, const char* parmname, char* stringNeedBig, bool setNewValue) {
   MediaItem* i = live(item, __func__);
   if (!i || !parmname || !stringNeedBig) return false;
-  const std::string key = parmname;
-  const bool is_ext = key.rfind("P_EXT:", 0) == 0 && key.size() > 6;
-  if (key != "P_NOTES" && key != "GUID" && !is_ext) return false;
+  if (std::strcmp(parmname, "P_NOTES") != 0)
+    return media::text_key(__func__, i->ext, i->guid, i, parmname, stringNeedBig, NEED_BIG, setNewValue);
   if (setNewValue) {
-    if (session().refused(i, key)) return false;
-    if (key == "GUID") return parse_guid(stringNeedBig, i->guid);
-    (is_ext ? i->ext[key.substr(6)] : i->notes) = stringNeedBig;
-    return true;
+    if (session().refused(i, parmname)) return false;
+    i->notes = stringNeedBig;
+  } else {
+    copy_text(stringNeedBig, NEED_BIG, i->notes);
   }
-  std::string value = key == "GUID" ? guid_text(i->guid) : i->notes;
-  if (is_ext) {
-    const auto found = i->ext.find(key.substr(6));
-    if (found == i->ext.end()) return false;
-    value = found->second;
-  }
-  copy_text(stringNeedBig, NEED_BIG, value);
   return true;
 }
 
@@ -486,6 +472,52 @@ bool TakeIsMIDI(MediaItem_Take* take) {
   if (!t || !session().is_live(t->source, "PCM_source*")) return false;
   const std::string type = t->source->GetType();
   return type == "MIDI" || type == "MIDIPOOL";
+}
+
+// ---- stretch markers ---------------------------------------------------------------------
+
+int GetTakeNumStretchMarkers(MediaItem_Take* take) {
+  MediaItem_Take* t = live(take, __func__);
+  return t ? count_of(t->stretch_markers) : 0;
+}
+
+// Marker `idx`: its position in the item and in the source; -1 for a bad index.
+int GetTakeStretchMarker(MediaItem_Take* take, int idx, double* posOut, double* srcposOutOptional) {
+  MediaItem_Take* t = live(take, __func__);
+  if (!t || idx < 0 || idx >= count_of(t->stretch_markers)) return -1;
+  const auto& [pos, srcpos] = t->stretch_markers[static_cast<size_t>(idx)];
+  if (posOut) *posOut = pos;
+  if (srcposOutOptional) *srcposOutOptional = srcpos;
+  return idx;
+}
+
+// idx < 0 adds a marker at `pos` (its source position, when not given, where the take
+// plays at that point: start offset plus pos at the play rate); -1 when one is there
+// already. idx >= 0 moves that marker, kept strictly between its neighbours, its source
+// position kept unless given. Answers the marker's index in position order.
+// The host declares srcpos const; it is only read.
+int SetTakeStretchMarker(MediaItem_Take* take, int idx, double pos, double* srcposInOptional) {
+  MediaItem_Take* t = live(take, __func__);
+  if (!t) return -1;
+  auto& markers = t->stretch_markers;
+  if (!std::isfinite(pos) || (srcposInOptional && !std::isfinite(*srcposInOptional)) || idx >= count_of(markers))
+    return -1;
+  const auto at = [&markers](double p) {
+    return std::find_if(markers.begin(), markers.end(), [p](const auto& m) { return m.first == p; });
+  };
+  if (idx < 0) {
+    if (at(pos) != markers.end()) return -1;
+    const double srcpos = srcposInOptional ? *srcposInOptional : t->start_offset + pos * t->play_rate;
+    const auto place = std::find_if(markers.begin(), markers.end(), [pos](const auto& m) { return m.first > pos; });
+    const auto added = markers.insert(place, {pos, srcpos});
+    return static_cast<int>(added - markers.begin());
+  }
+  const auto i = static_cast<size_t>(idx);
+  const double low = i > 0 ? std::nextafter(markers[i - 1].first, INFINITY) : -INFINITY;
+  const double high = i + 1 < markers.size() ? std::nextafter(markers[i + 1].first, -INFINITY) : INFINITY;
+  markers[i].first = std::clamp(pos, low, high);
+  if (srcposInOptional) markers[i].second = *srcposInOptional;
+  return idx;
 }
 
 // ---- inserting a file ------------------------------------------------------------------
@@ -588,6 +620,9 @@ SIM_HOST_FUNCTION(GetSetMediaItemInfo_String, "item,parmname,stringNeedBig,setNe
 SIM_HOST_FUNCTION(GetDisplayedMediaItemColor, "item");
 SIM_HOST_FUNCTION(GetDisplayedMediaItemColor2, "item,take");
 SIM_HOST_FUNCTION(TakeIsMIDI, "take");
+SIM_HOST_FUNCTION(GetTakeNumStretchMarkers, "take");
+SIM_HOST_FUNCTION(GetTakeStretchMarker, "take,idx,posOut,srcposOutOptional");
+SIM_HOST_FUNCTION(SetTakeStretchMarker, "take,idx,pos,srcposInOptional");
 
 }  // namespace
 }  // namespace sim

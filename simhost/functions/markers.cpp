@@ -3,6 +3,7 @@
 // number addresses one of a kind.
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "simhost/host/host_support.h"
 
@@ -179,6 +180,80 @@ bool DeleteProjectMarker(ReaProject* proj, int markrgnindexnumber, bool isrgn) {
   return true;
 }
 
+// ---- the older forms --------------------------------------------------------------------
+
+int EnumProjectMarkers(int idx, bool* isrgnOut, double* posOut, double* rgnendOut, const char** nameOut,
+                       int* markrgnindexnumberOut) {
+  return EnumProjectMarkers3(nullptr, idx, isrgnOut, posOut, rgnendOut, nameOut, markrgnindexnumberOut, nullptr);
+}
+
+int AddProjectMarker(ReaProject* proj, bool isrgn, double pos, double rgnend, const char* name, int wantidx) {
+  return AddProjectMarker2(proj, isrgn, pos, rgnend, name, wantidx, 0);
+}
+
+// flags&1 clears the name; otherwise as SetProjectMarker3.
+bool SetProjectMarker4(ReaProject* proj, int markrgnindexnumber, bool isrgn, double pos, double rgnend,
+                       const char* name, int color, int flags) {
+  ReaProject* p = live_project(proj, __func__);
+  ProjectMarker* m = p ? numbered(p, markrgnindexnumber, isrgn) : nullptr;
+  if (!m || session().refused(m, __func__)) return false;
+  if (!SetProjectMarker3(p, markrgnindexnumber, isrgn, pos, rgnend, name, color)) return false;
+  if (flags & 1) m->name.clear();
+  return true;
+}
+
+bool SetProjectMarker2(ReaProject* proj, int markrgnindexnumber, bool isrgn, double pos, double rgnend,
+                       const char* name) {
+  return SetProjectMarker3(proj, markrgnindexnumber, isrgn, pos, rgnend, name, 0);
+}
+
+bool SetProjectMarker(int markrgnindexnumber, bool isrgn, double pos, double rgnend, const char* name) {
+  return SetProjectMarker3(nullptr, markrgnindexnumber, isrgn, pos, rgnend, name, 0);
+}
+
+// ---- the region render matrix ------------------------------------------------------------
+
+// `regionindex` is the region's shown number. A flag above 0 adds the track (or changes
+// its channel flag), below 0 removes it; 0 changes nothing. A region number no region
+// shows, or a track of another project, changes nothing.
+void SetRegionRenderMatrix(ReaProject* proj, int regionindex, MediaTrack* track, int flag) {
+  ReaProject* p = live_project(proj, __func__);
+  if (!p || !session().is_live(track, "MediaTrack*")) {
+    if (p) Host::get().note_violation(std::string(__func__) + ": not a live track");
+    return;
+  }
+  if (track->project != p || !numbered(p, regionindex, true) || flag == 0) return;
+  auto& tracks = p->render_matrix[regionindex];
+  const auto found = std::find_if(tracks.begin(), tracks.end(), [track](const auto& e) { return e.first == track; });
+  if (flag < 0) {
+    if (found != tracks.end()) tracks.erase(found);
+  } else if (found != tracks.end()) {
+    found->second = flag;
+  } else {
+    tracks.emplace_back(track, flag);
+  }
+}
+
+// The i-th track of the region's render list, in the order added; deleted tracks are
+// skipped.
+MediaTrack* EnumRegionRenderMatrix(ReaProject* proj, int regionindex, int rendertrack) {
+  ReaProject* p = live_project(proj, __func__);
+  if (!p || rendertrack < 0) return nullptr;
+  const auto found = p->render_matrix.find(regionindex);
+  if (found == p->render_matrix.end()) return nullptr;
+  int n = 0;
+  for (const auto& [track, flag] : found->second)
+    if (session().is_live(track, "MediaTrack*") && n++ == rendertrack) return track;
+  return nullptr;
+}
+
+SIM_HOST_FUNCTION(EnumProjectMarkers, "idx,isrgnOut,posOut,rgnendOut,nameOut,markrgnindexnumberOut");
+SIM_HOST_FUNCTION(AddProjectMarker, "proj,isrgn,pos,rgnend,name,wantidx");
+SIM_HOST_FUNCTION(SetProjectMarker, "markrgnindexnumber,isrgn,pos,rgnend,name");
+SIM_HOST_FUNCTION(SetProjectMarker2, "proj,markrgnindexnumber,isrgn,pos,rgnend,name");
+SIM_HOST_FUNCTION(SetProjectMarker4, "proj,markrgnindexnumber,isrgn,pos,rgnend,name,color,flags");
+SIM_HOST_FUNCTION(SetRegionRenderMatrix, "proj,regionindex,track,flag");
+SIM_HOST_FUNCTION(EnumRegionRenderMatrix, "proj,regionindex,rendertrack");
 SIM_HOST_FUNCTION(CountProjectMarkers, "proj,num_markersOut,num_regionsOut");
 SIM_HOST_FUNCTION(EnumProjectMarkers2, "proj,idx,isrgnOut,posOut,rgnendOut,nameOut,markrgnindexnumberOut");
 SIM_HOST_FUNCTION(EnumProjectMarkers3,

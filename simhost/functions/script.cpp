@@ -4,6 +4,7 @@
 // said at each; it keeps no tempo map (positions in measures assume 120 BPM in 4/4, the
 // host's default project) and no project sample rate (samples count at 44100 Hz).
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdarg>
 #include <cmath>
@@ -94,8 +95,9 @@ std::string format_mode(ReaProject* p, double t, int mode) {
   }
 }
 
-// Text to seconds; text that does not read gives 0 (the simulated host's choice).
-double parse_mode(ReaProject* p, const std::string& text, int mode) {
+// Text to seconds; a position in measures counts from measure 1 beat 1, a length
+// (`length`) from 0. False for text that does not read (the caller answers 0).
+bool parse_mode(ReaProject* p, const std::string& text, int mode, bool length, double& out) {
   std::vector<double> fields;
   const bool negative = text.find('-') == 0;
   const char* c = text.c_str() + (negative ? 1 : 0);
@@ -104,17 +106,19 @@ double parse_mode(ReaProject* p, const std::string& text, int mode) {
     char* end = nullptr;
     // Measures count in whole fields; the others read decimals.
     const double v = separator == '.' ? static_cast<double>(std::strtol(c, &end, 10)) : std::strtod(c, &end);
-    if (end == c || !std::isfinite(v)) return 0;
+    if (end == c || !std::isfinite(v)) return false;
     fields.push_back(v);
     c = end;
     if (*c == separator) ++c;
     else break;
   }
-  if (fields.empty()) return 0;
+  // What follows a space is not read (the time part of "measures / time").
+  if (fields.empty() || (*c && !std::isspace(static_cast<unsigned char>(*c)))) return false;
   double t = 0;
   if (separator == '.') {
     fields.resize(3, 0);
-    t = ((fields[0] - 1) * BEATS_PER_MEASURE + (fields[1] - 1) + fields[2] / 100.0) * BEAT_SECONDS;
+    const double first = length ? 0 : 1;
+    t = ((fields[0] - first) * BEATS_PER_MEASURE + (fields[1] - first) + fields[2] / 100.0) * BEAT_SECONDS;
   } else if (mode == samples) {
     t = fields[0] / SAMPLE_RATE;
   } else if (mode == hmsf && fields.size() == 4) {
@@ -122,7 +126,17 @@ double parse_mode(ReaProject* p, const std::string& text, int mode) {
   } else {
     for (double f : fields) t = t * 60 + f;  // [h:]m:]s
   }
-  return negative ? -t : t;
+  out = negative ? -t : t;
+  return true;
+}
+
+// Text that is not a time answers 0, as in the host, and is reported so that a script's
+// misread input is seen.
+double parsed(const char* function, ReaProject* p, const char* text, int mode, bool length) {
+  double t = 0;
+  if (text && parse_mode(p, text, mode, length, t)) return t;
+  Host::get().report(std::string(function) + ": \"" + (text ? text : "(null)") + "\" is not a time");
+  return 0;
 }
 
 void format_timestr(double tpos, char* buf, int buf_sz) { copy_text(buf, buf_sz, clock_text(tpos)); }
@@ -134,8 +148,34 @@ void format_timestr_pos(double tpos, char* buf, int buf_sz, int modeoverride) {
 
 double parse_timestr_pos(const char* buf, int modeoverride) {
   ReaProject* p = session().active();
-  if (!buf) return 0;
-  return parse_mode(p, buf, modeoverride) - p->time_offset;
+  double t = 0;
+  if (!buf || !parse_mode(p, buf, modeoverride, false, t)) return parsed(__func__, p, buf, modeoverride, false);
+  return t - p->time_offset;
+}
+
+// [h:]m:]s[.sss], independent of the project's display mode and offset.
+double parse_timestr(const char* buf) { return parsed(__func__, session().active(), buf, 0, false); }
+
+// A length: measures and beats count from 0. The length is read at the constant tempo,
+// so where it starts (`offset`) changes nothing.
+double parse_timestr_len(const char* buf, double, int modeoverride) {
+  return parsed(__func__, session().active(), buf, modeoverride, true);
+}
+
+// A length in `mode`: in measures "measures.beats.hundredths" counting from 0, and the
+// rest as for a position without the project's offset.
+void format_timestr_len(double tpos, char* buf, int buf_sz, double, int modeoverride) {
+  ReaProject* p = session().active();
+  const double t = printable(tpos);
+  std::string text = format_mode(p, t, modeoverride);
+  if (modeoverride == measures || modeoverride == measures_and_time) {
+    const double beats = std::fabs(t) / BEAT_SECONDS;
+    const double whole = std::floor(beats + 1e-9);
+    const std::string bars = printed("%s%.0f.%.0f.%02.0f", t < 0 ? "-" : "", std::floor(whole / BEATS_PER_MEASURE),
+                                     std::fmod(whole, BEATS_PER_MEASURE), std::min(99.0, std::floor((beats - whole) * 100 + 1e-6)));
+    text = modeoverride == measures ? bars : bars + " / " + clock_text(t);
+  }
+  copy_text(buf, buf_sz, text);
 }
 
 // ---- projects --------------------------------------------------------------------------
@@ -173,6 +213,9 @@ SIM_HOST_FUNCTION(time_precise, "");
 SIM_HOST_FUNCTION(format_timestr, "tpos,buf,buf_sz");
 SIM_HOST_FUNCTION(format_timestr_pos, "tpos,buf,buf_sz,modeoverride");
 SIM_HOST_FUNCTION(parse_timestr_pos, "buf,modeoverride");
+SIM_HOST_FUNCTION(parse_timestr, "buf");
+SIM_HOST_FUNCTION(parse_timestr_len, "buf,offset,modeoverride");
+SIM_HOST_FUNCTION(format_timestr_len, "tpos,buf,buf_sz,offset,modeoverride");
 SIM_HOST_FUNCTION(EnumProjects, "idx,projfnOutOptional,projfnOutOptional_sz");
 SIM_HOST_FUNCTION(GetProjectName, "proj,bufOut,bufOut_sz");
 SIM_HOST_FUNCTION(GetProjectTimeOffset, "proj,rndframe");

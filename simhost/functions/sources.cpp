@@ -192,7 +192,15 @@ int GetAudioAccessorSamples(AudioAccessor* accessor, int samplerate, int numchan
   return 1;
 }
 
+// The source a section or reversed source wraps; null for a root source (every file
+// source).
+PCM_source* GetMediaSourceParent(PCM_source* src) {
+  PCM_source* s = live_source(src, __func__);
+  return s ? s->GetSource() : nullptr;
+}
+
 SIM_HOST_FUNCTION(GetMediaItemTake_Source, "take");
+SIM_HOST_FUNCTION(GetMediaSourceParent, "src");
 SIM_HOST_FUNCTION(GetSetMediaItemTakeInfo, "tk,parmname,setNewValue");
 SIM_HOST_FUNCTION(GetMediaSourceType, "source,typebufOut,typebufOut_sz");
 SIM_HOST_FUNCTION(GetMediaSourceNumChannels, "source");

@@ -4,7 +4,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "simhost/host/host_support.h"
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "simhost/host/host_media.h"
+#include "simhost/host/property_keys.h"
 
 namespace sim {
 namespace {
@@ -124,47 +130,228 @@ void ColorFromNative(int col, int* rOut, int* gOut, int* bOut) {
   if (bOut) *bOut = (col >> BLUE_SHIFT) & 0xFF;
 }
 
+// ---- keys of the _Value and _String functions ---------------------------------------------
+
+using keys::field;
+using keys::fixed;
+using keys::Key;
+using keys::Rule;
+using keys::setting;
+using keys::Type;
+
+double pointer_value(const void* p) { return static_cast<double>(reinterpret_cast<uint64_t>(p)); }
+
+// The headless host's screen layout: panels of this height unless overridden, one under
+// another in track order (hidden ones take no room), and mixer strips of this size side
+// by side.
+constexpr double TRACK_HEIGHT = 56, STRIP_WIDTH = 80, STRIP_HEIGHT = 300;
+
+double kept(const MediaTrack& t, const char* key, double initial) {
+  const auto found = t.settings.find(key);
+  return found == t.settings.end() ? initial : found->second;
+}
+
+double panel_height(const MediaTrack& t) {
+  if (!t.is_master && kept(t, "B_SHOWINTCP", 1) == 0) return 0;
+  const double override_height = kept(t, "I_HEIGHTOVERRIDE", 0);
+  return override_height > 0 ? override_height : TRACK_HEIGHT;
+}
+
+double panel_top(const MediaTrack& t) {
+  if (t.is_master) return 0;
+  double y = 0;
+  for (const MediaTrack* above : t.project->tracks) {
+    if (above == &t) break;
+    y += panel_height(*above);
+  }
+  return y;
+}
+
+// The free item positioning switch of older hosts, read and written through the mode.
+bool set_free_mode(MediaTrack& t, double value) {
+  if (!std::isfinite(value)) return false;
+  t.settings["I_FREEMODE"] = value != 0 ? 1 : 0;
+  return true;
+}
+
+const Key<MediaTrack> track_keys[] = {
+    field<&MediaTrack::mute>("B_MUTE"),
+    {"I_SOLO", [](const MediaTrack& t) { return t.solo; },
+     [](MediaTrack& t, double v) { return std::isfinite(v) && (t.solo = std::trunc(v), true); }},
+    field<&MediaTrack::volume>("D_VOL"),
+    field<&MediaTrack::pan, Rule::pan>("D_PAN"),
+    {"I_FOLDERDEPTH", [](const MediaTrack& t) { return static_cast<double>(t.folder_depth); },
+     [](MediaTrack& t, double v) { return std::isfinite(v) && (t.folder_depth = std::trunc(v), true); }},
+    {"I_SELECTED", [](const MediaTrack& t) { return t.selected ? 1.0 : 0.0; },
+     [](MediaTrack& t, double v) { return std::isfinite(v) && (select(&t, v != 0), true); }},
+    field<&MediaTrack::color>("I_CUSTOMCOLOR"),
+    {"IP_TRACKNUMBER", [](const MediaTrack& t) { return t.is_master ? -1.0 : session().index_of(&t) + 1.0; }, nullptr},
+    {"P_PROJECT", [](const MediaTrack& t) { return pointer_value(t.project); }, nullptr},
+    {"P_PARTRACK", [](const MediaTrack& t) { return pointer_value(session().parent_of(&t)); }, nullptr},
+    setting<MediaTrack>("B_SHOWINTCP", Type::boolean, 0, 1, 1),
+    setting<MediaTrack>("B_SHOWINMIXER", Type::boolean, 0, 1, 1),
+    setting<MediaTrack>("I_RECARM", Type::integer, 0, 1),
+    setting<MediaTrack>("B_AUTO_RECARM", Type::boolean, 0, 1),
+    setting<MediaTrack>("I_RECINPUT", Type::integer, -1, INT_MAX),
+    setting<MediaTrack>("I_RECMON", Type::integer, 0, 2, 1),
+    setting<MediaTrack>("I_RECMODE", Type::integer, 0, 16),
+    setting<MediaTrack>("I_MIDIHWOUT", Type::integer, -1, INT_MAX, -1),
+    setting<MediaTrack>("B_MAINSEND", Type::boolean, 0, 1, 1),
+    setting<MediaTrack>("C_MAINSEND_OFFS", Type::character, 0, 127),
+    // Track channels: an even count from 2 to 128.
+    {"I_NCHAN", [](const MediaTrack& t) { return kept(t, "I_NCHAN", 2); },
+     [](MediaTrack& t, double v) {
+       const bool even = std::isfinite(v) && v >= 2 && v <= 128 && std::fmod(std::trunc(v), 2) == 0;
+       return even && (t.settings["I_NCHAN"] = std::trunc(v), true);
+     }},
+    setting<MediaTrack>("D_WIDTH", Type::real, -1, 1, 1),
+    // Pan modes: -1 the project's default (the simulated host's initial value), 0 classic,
+    // 3 balance, 5 stereo pan, 6 dual pan.
+    {"I_PANMODE", [](const MediaTrack& t) { return kept(t, "I_PANMODE", -1); },
+     [](MediaTrack& t, double v) {
+       const bool known = v == -1 || v == 0 || v == 3 || v == 5 || v == 6;
+       return known && (t.settings["I_PANMODE"] = v, true);
+     }},
+    setting<MediaTrack>("D_DUALPANL", Type::real, -1, 1, -1),
+    setting<MediaTrack>("D_DUALPANR", Type::real, -1, 1, 1),
+    setting<MediaTrack>("I_FREEMODE", Type::integer, 0, 2),
+    // Absent from the current host's list; the simulated host answers it as the free
+    // positioning mode, as older hosts did.
+    {"B_FREEMODE", [](const MediaTrack& t) { return kept(t, "I_FREEMODE", 0) == 1 ? 1.0 : 0.0; }, set_free_mode},
+    setting<MediaTrack>("I_NUMFIXEDLANES", Type::integer, 1, 128, 1),
+    setting<MediaTrack>("C_ALLLANESPLAY", Type::character, 0, 2, 1),
+    setting<MediaTrack>("C_LANESCOLLAPSED", Type::character, 0, 2),
+    setting<MediaTrack>("I_FOLDERCOMPACT", Type::integer, 0, 2),
+    setting<MediaTrack>("I_PLAY_OFFSET_FLAG", Type::integer, 0, 3),
+    setting<MediaTrack>("D_PLAY_OFFSET", Type::real, -1e9, 1e9),
+    setting<MediaTrack>("I_AUTOMODE", Type::integer, 0, 5),
+    setting<MediaTrack>("I_FXEN", Type::integer, INT_MIN, INT_MAX, 1),
+    setting<MediaTrack>("I_HEIGHTOVERRIDE", Type::integer, 0, INT_MAX),
+    setting<MediaTrack>("B_HEIGHTLOCK", Type::boolean, 0, 1),
+    setting<MediaTrack>("B_TCPPIN", Type::boolean, 0, 1),
+    setting<MediaTrack>("C_BEATATTACHMODE", Type::character, -1, 2, -1),
+    setting<MediaTrack>("I_PERFFLAGS", Type::integer, 0, 3),
+    setting<MediaTrack>("I_SPACER", Type::integer, 0, 1),
+    {"I_TCPH", [](const MediaTrack& t) { return panel_height(t); }, nullptr},
+    {"I_WNDH", [](const MediaTrack& t) { return panel_height(t); }, nullptr},
+    {"I_TCPY", [](const MediaTrack& t) { return panel_top(t); }, nullptr},
+    {"I_MCPX", [](const MediaTrack& t) { return t.is_master ? 0.0 : (session().index_of(&t) + 1) * STRIP_WIDTH; }, nullptr},
+    fixed<MediaTrack>("I_MCPY", 0),
+    fixed<MediaTrack>("I_MCPW", STRIP_WIDTH),
+    fixed<MediaTrack>("I_MCPH", STRIP_HEIGHT),
+};
+
 double GetMediaTrackInfo_Value(MediaTrack* tr, const char* parmname) {
   MediaTrack* t = live_track(tr, __func__);
-  if (!t || !parmname) return 0;
-  const std::string p = parmname;
-  if (p == "B_MUTE") return t->mute;
-  if (p == "I_SOLO") return t->solo;
-  if (p == "D_VOL") return t->volume;
-  if (p == "D_PAN") return t->pan;
-  if (p == "I_FOLDERDEPTH") return t->folder_depth;
-  if (p == "I_SELECTED") return t->selected ? 1 : 0;
-  if (p == "I_CUSTOMCOLOR") return t->color;
-  if (p == "IP_TRACKNUMBER") return t->is_master ? -1 : session().index_of(t) + 1;
-  if (p == "P_PROJECT") return static_cast<double>(reinterpret_cast<uint64_t>(t->project));
-  return 0;
+  if (!t) return 0;
+  const Key<MediaTrack>* key = keys::find(track_keys, parmname);
+  if (!key) keys::report_unknown(__func__, parmname);
+  return key ? keys::read(*key, *t) : 0;
 }
 
 bool SetMediaTrackInfo_Value(MediaTrack* tr, const char* parmname, double newvalue) {
   MediaTrack* t = live_track(tr, __func__);
-  if (!t || !parmname || session().refused(t, parmname)) return false;
-  const std::string p = parmname;
-  if (p == "B_MUTE") t->mute = newvalue != 0 ? 1 : 0;
-  else if (p == "I_SOLO") t->solo = std::trunc(newvalue);
-  else if (p == "D_VOL") t->volume = newvalue;
-  else if (p == "D_PAN") t->pan = std::clamp(newvalue, -1.0, 1.0);
-  else if (p == "I_FOLDERDEPTH") t->folder_depth = std::trunc(newvalue);
-  else if (p == "I_SELECTED") select(t, newvalue != 0);
-  else if (p == "I_CUSTOMCOLOR") t->color = static_cast<int>(newvalue);
-  else return false;
+  if (!t) return false;
+  const Key<MediaTrack>* key = keys::find(track_keys, parmname);
+  if (!key) keys::report_unknown(__func__, parmname);
+  if (!key || session().refused(t, parmname)) return false;
+  return keys::write(*key, *t, newvalue);
+}
+
+// Razor-edit areas: each a start, an end not before it, the quoted GUID of an envelope
+// ("" the track itself) and, in the extended form, the top and bottom of the area (0..1)
+// on lane tracks. The track keeps them in the extended form; the plain one is the same
+// areas without top and bottom.
+struct RazorArea {
+  double start = 0, end = 0;
+  std::string envelope;
+  double top = 0, bottom = 1;
+};
+
+bool read_razor(const std::string& text, bool extended, std::vector<RazorArea>& out) {
+  const char* c = text.c_str();
+  auto skip = [&c] { while (*c == ' ' || *c == '\t') ++c; };
+  auto number = [&c, &skip](double& v) {
+    skip();
+    char* end = nullptr;
+    v = std::strtod(c, &end);
+    if (end == c || !std::isfinite(v)) return false;
+    c = end;
+    return true;
+  };
+  for (skip(); *c;) {
+    RazorArea a;
+    if (!number(a.start) || !number(a.end) || a.end < a.start) return false;
+    skip();
+    if (*c == '"') {
+      const char* close = std::strchr(c + 1, '"');
+      if (!close) return false;
+      a.envelope.assign(c + 1, close);
+      c = close + 1;
+      skip();
+      if (extended && *c && *c != ',' && (!number(a.top) || !number(a.bottom) || a.top > a.bottom)) return false;
+    } else if (!extended) {
+      return false;
+    }
+    out.push_back(a);
+    skip();
+    if (extended && *c == ',') ++c, skip();
+  }
   return true;
 }
 
+std::string razor_text(const std::vector<RazorArea>& areas, bool extended) {
+  std::string text;
+  for (const RazorArea& a : areas) {
+    if (!text.empty()) text += extended ? "," : " ";
+    char numbers[80];
+    std::snprintf(numbers, sizeof numbers, "%.14f %.14f", a.start, a.end);
+    text += numbers;
+    text += " \"" + a.envelope + "\"";
+    if (extended) std::snprintf(numbers, sizeof numbers, " %.14f %.14f", a.top, a.bottom), text += numbers;
+  }
+  return text;
+}
+
+// Text keys kept as given: layouts and the icon.
+bool plain_text_key(const std::string& key) { return key == "P_TCP_LAYOUT" || key == "P_MCP_LAYOUT" || key == "P_ICON"; }
+
+// Lane names exist on tracks with fixed lanes only, one per lane.
+bool lane_key(const MediaTrack& t, const std::string& key) {
+  if (key.rfind("P_LANENAME:", 0) != 0) return false;
+  char* end = nullptr;
+  const long lane = std::strtol(key.c_str() + 11, &end, 10);
+  return *end == '\0' && end != key.c_str() + 11 && kept(t, "I_FREEMODE", 0) == 2 && lane >= 0 &&
+         lane < kept(t, "I_NUMFIXEDLANES", 1);
+}
 
 bool GetSetMediaTrackInfo_String(MediaTrack* tr, const char* parmname, char* stringNeedBig, bool setNewValue) {
   MediaTrack* t = live_track(tr, __func__);
-  if (!t || !parmname || !stringNeedBig || std::strcmp(parmname, "P_NAME") != 0) return false;
-  if (setNewValue) {
-    if (session().refused(t, parmname)) return false;
-    t->name = stringNeedBig;
+  if (!t || !parmname || !stringNeedBig) return false;
+  const std::string key = parmname;
+  if (setNewValue && session().refused(t, parmname)) return false;
+  std::string value;
+  if (key == "P_NAME") {
+    if (setNewValue) t->name = stringNeedBig;
+    value = t->name;
+  } else if (key == "P_RAZOREDITS" || key == "P_RAZOREDITS_EXT") {
+    const bool extended = key == "P_RAZOREDITS_EXT";
+    std::vector<RazorArea> areas;
+    if (setNewValue) {
+      if (!read_razor(stringNeedBig, extended, areas)) return false;
+      t->texts["P_RAZOREDITS_EXT"] = razor_text(areas, true);
+    } else {
+      read_razor(t->texts["P_RAZOREDITS_EXT"], true, areas);
+    }
+    value = razor_text(areas, extended);
+  } else if (plain_text_key(key) || key.rfind("P_LANENAME:", 0) == 0) {
+    if (key.rfind("P_LANENAME:", 0) == 0 && !lane_key(*t, key)) return false;
+    if (setNewValue) t->texts[key] = stringNeedBig;
+    value = t->texts[key];
   } else {
-    copy_text(stringNeedBig, NEED_BIG, t->name);
+    return media::text_key(__func__, t->ext, t->guid, t, parmname, stringNeedBig, NEED_BIG, setNewValue);
   }
+  if (!setNewValue) copy_text(stringNeedBig, NEED_BIG, value);
   return true;
 }
 
@@ -181,6 +368,107 @@ void SetOnlyTrackSelected(MediaTrack* track) {
   t->project->master->selected = false;
   for (MediaTrack* other : t->project->tracks) other->selected = false;
   select(t, true);
+}
+
+// ---- the forms scripts and control surfaces use ---------------------------------------
+
+bool IsTrackSelected(MediaTrack* track) {
+  MediaTrack* t = live_track(track, __func__);
+  return t && t->selected;
+}
+
+int GetNumTracks() { return CountTracks(nullptr); }
+
+MediaTrack* GetSelectedTrack2(ReaProject* proj, int seltrackidx, bool wantmaster) {
+  ReaProject* p = live_project(proj, __func__);
+  if (!p) return nullptr;
+  const auto selected = selected_tracks(p, wantmaster);
+  return seltrackidx >= 0 && seltrackidx < static_cast<int>(selected.size()) ? selected[static_cast<size_t>(seltrackidx)]
+                                                                             : nullptr;
+}
+
+bool shown_in(const MediaTrack& t, bool mixer) { return kept(t, mixer ? "B_SHOWINMIXER" : "B_SHOWINTCP", 1) != 0; }
+
+// Surface numbers: 0 the master, then the tracks in order; in the mixer's count only the
+// tracks it shows.
+MediaTrack* CSurf_TrackFromID(int idx, bool mcpView) {
+  ReaProject* p = session().active();
+  if (idx == 0) return p->master;
+  int n = 0;
+  for (MediaTrack* t : p->tracks)
+    if ((!mcpView || shown_in(*t, true)) && ++n == idx) return t;
+  return nullptr;
+}
+
+int CSurf_TrackToID(MediaTrack* track, bool mcpView) {
+  MediaTrack* t = live_track(track, __func__);
+  if (!t) return -1;
+  if (t->is_master) return 0;
+  if (!mcpView) return session().index_of(t) + 1;
+  if (!shown_in(*t, true)) return -1;
+  int n = 0;
+  for (MediaTrack* other : t->project->tracks) {
+    if (shown_in(*other, true)) ++n;
+    if (other == t) break;
+  }
+  return n;
+}
+
+// Inside a collapsed folder a track still counts as shown (simulated host's choice).
+bool IsTrackVisible(MediaTrack* track, bool mixer) {
+  MediaTrack* t = live_track(track, __func__);
+  return t && (t->is_master || shown_in(*t, mixer));
+}
+
+// Every numbered track; the master is left as it is.
+void MuteAllTracks(bool mute) {
+  for (MediaTrack* t : session().active()->tracks) t->mute = mute ? 1 : 0;
+}
+
+// The selected tracks, in their order, move to just above track `before` (counted in the
+// list before the move). makePrevFolder 1: they become the last children of the track
+// above them; 2: when that track closes a folder, the folder is extended over them.
+// Folder changes: a moved track closing a folder keeps its change where it was (handed to
+// the track above its old place), and the moved tracks get level changes of 0 except
+// where a folder is made or extended (simulated host's choices).
+bool ReorderSelectedTracks(int beforeTrackIdx, int makePrevFolder) {
+  ReaProject* p = session().active();
+  std::vector<MediaTrack*> moved, rest;
+  for (MediaTrack* t : p->tracks) (t->selected ? moved : rest).push_back(t);
+  const int count = static_cast<int>(p->tracks.size());
+  if (moved.empty() || beforeTrackIdx < 0 || beforeTrackIdx > count) return false;
+  // Where `before` ends up among the tracks that stay.
+  size_t insert_at = rest.size();
+  for (int i = beforeTrackIdx; i < count; ++i)
+    if (!p->tracks[static_cast<size_t>(i)]->selected) {
+      insert_at = static_cast<size_t>(std::find(rest.begin(), rest.end(), p->tracks[static_cast<size_t>(i)]) - rest.begin());
+      break;
+    }
+  // A moved track's folder change stays with the tracks left behind.
+  for (MediaTrack* t : moved) {
+    const double change = t->folder_depth;
+    if (change == 0) continue;
+    const auto at = std::find(p->tracks.begin(), p->tracks.end(), t);
+    for (auto above = std::make_reverse_iterator(at); above != p->tracks.rend(); ++above)
+      if (!(*above)->selected) {
+        (*above)->folder_depth = (*above)->folder_depth + change;
+        break;
+      }
+    t->folder_depth = 0;
+  }
+  MediaTrack* above = insert_at > 0 ? rest[insert_at - 1] : nullptr;
+  if (above && makePrevFolder == 1) {
+    moved.back()->folder_depth = above->folder_depth - 1;
+    above->folder_depth = 1;
+  } else if (above && makePrevFolder == 2 && above->folder_depth < 0) {
+    moved.back()->folder_depth = above->folder_depth;
+    above->folder_depth = 0;
+  }
+  rest.insert(rest.begin() + static_cast<std::ptrdiff_t>(insert_at), moved.begin(), moved.end());
+  p->tracks = rest;
+  p->hierarchy_stale = true;
+  for (MediaTrack* t : p->tracks) t->index_hint = -1;
+  return true;
 }
 
 // The project a live object of a type the host checks belongs to. A project is valid
@@ -247,6 +535,14 @@ SIM_HOST_FUNCTION(SetTrackSelected, "track,selected");
 SIM_HOST_FUNCTION(SetOnlyTrackSelected, "track");
 SIM_HOST_FUNCTION(ValidatePtr, "pointer,ctypename");
 SIM_HOST_FUNCTION(ValidatePtr2, "proj,pointer,ctypename");
+SIM_HOST_FUNCTION(IsTrackSelected, "track");
+SIM_HOST_FUNCTION(GetNumTracks, "");
+SIM_HOST_FUNCTION(GetSelectedTrack2, "proj,seltrackidx,wantmaster");
+SIM_HOST_FUNCTION(CSurf_TrackFromID, "idx,mcpView");
+SIM_HOST_FUNCTION(CSurf_TrackToID, "track,mcpView");
+SIM_HOST_FUNCTION(IsTrackVisible, "track,mixer");
+SIM_HOST_FUNCTION(MuteAllTracks, "mute");
+SIM_HOST_FUNCTION(ReorderSelectedTracks, "beforeTrackIdx,makePrevFolder");
 SIM_HOST_FUNCTION(UpdateArrange, "");
 
 }  // namespace

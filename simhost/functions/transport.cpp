@@ -23,7 +23,12 @@ double GetProjectLength(ReaProject* proj) {
   return end;
 }
 
-int GetPlayState() { return session().active()->play_state; }
+int GetPlayStateEx(ReaProject* proj) {
+  ReaProject* p = live_project(proj, __func__);
+  return p ? p->play_state : 0;
+}
+
+int GetPlayState() { return GetPlayStateEx(nullptr); }
 
 // While stopped the heard position is the edit cursor.
 double GetPlayPositionEx(ReaProject* proj) {
@@ -51,6 +56,19 @@ void SetEditCurPos2(ReaProject* proj, double time, bool, bool seekplay) {
 }
 
 void SetEditCurPos(double time, bool moveview, bool seekplay) { SetEditCurPos2(nullptr, time, moveview, seekplay); }
+
+// Moves the active project's cursor, held at 0 as SetEditCurPos holds it; with `dosel`
+// the time from the old to the new position becomes the time selection.
+void MoveEditCursor(double adjamt, bool dosel) {
+  ReaProject* p = session().active();
+  const double from = p->edit_cursor;
+  if (!std::isfinite(from + adjamt)) return;
+  p->edit_cursor = std::max(from + adjamt, 0.0);
+  if (dosel) {
+    p->selection_start = std::min(from, static_cast<double>(p->edit_cursor));
+    p->selection_end = std::max(from, static_cast<double>(p->edit_cursor));
+  }
+}
 
 void CSurf_GoEnd() {
   ReaProject* p = session().active();
@@ -94,6 +112,8 @@ SIM_HOST_FUNCTION(GetSet_LoopTimeRange2, "proj,isSet,isLoop,start,end,allowautos
 SIM_HOST_FUNCTION(GetSet_LoopTimeRange, "isSet,isLoop,start,end,allowautoseek");
 SIM_HOST_FUNCTION(GetProjectLength, "proj");
 SIM_HOST_FUNCTION(GetPlayState, "");
+SIM_HOST_FUNCTION(GetPlayStateEx, "proj");
+SIM_HOST_FUNCTION(MoveEditCursor, "adjamt,dosel");
 SIM_HOST_FUNCTION(GetPlayPositionEx, "proj");
 SIM_HOST_FUNCTION(GetPlayPosition, "");
 SIM_HOST_FUNCTION(GetCursorPositionEx, "proj");

@@ -51,6 +51,29 @@ void Undo_OnStateChange_Item(ReaProject* proj, const char* name, MediaItem* item
   if (p && live(item, __func__)) change_point(p, name, ITEM_STATE);
 }
 
+void Undo_OnStateChange2(ReaProject* proj, const char* descchange) {
+  if (ReaProject* p = live_project(proj, __func__)) change_point(p, descchange, ITEM_STATE);
+}
+
+// The latest point's name; null with none.
+const char* Undo_CanUndo2(ReaProject* proj) {
+  ReaProject* p = live_project(proj, __func__);
+  return p && !p->undo_points.empty() ? p->undo_points.back().name.c_str() : nullptr;
+}
+
+// With no history to restore, an undo is not done: 0, and reported so that the script's
+// missing work is seen.
+int Undo_DoUndo2(ReaProject* proj) {
+  if (live_project(proj, __func__)) Host::get().report("Undo_DoUndo2: undo is not modelled by the simulated host");
+  return 0;
+}
+
+// Nothing is redrawn; the objects are checked. With a track the item is ignored.
+void MarkTrackItemsDirty(MediaTrack* track, MediaItem* item) {
+  if (track) live(track, __func__);
+  else live(item, __func__);
+}
+
 void PreventUIRefresh(int prevent_count) { session().refresh_hold += prevent_count; }
 
 void UpdateTimeline() { ++session().update_timeline_count; }
@@ -69,6 +92,10 @@ SIM_HOST_FUNCTION(Undo_EndBlock2, "proj,descchange,extraflags");
 SIM_HOST_FUNCTION(Undo_OnStateChange, "descchange");
 SIM_HOST_FUNCTION(Undo_OnStateChangeEx, "descchange,whichStates,trackparm");
 SIM_HOST_FUNCTION(Undo_OnStateChange_Item, "proj,name,item");
+SIM_HOST_FUNCTION(Undo_OnStateChange2, "proj,descchange");
+SIM_HOST_FUNCTION(Undo_CanUndo2, "proj");
+SIM_HOST_FUNCTION(Undo_DoUndo2, "proj");
+SIM_HOST_FUNCTION(MarkTrackItemsDirty, "track,item");
 SIM_HOST_FUNCTION(PreventUIRefresh, "prevent_count");
 SIM_HOST_FUNCTION(UpdateTimeline, "");
 SIM_HOST_FUNCTION(UpdateItemInProject, "item");

@@ -18,6 +18,11 @@ struct MediaItem;
 struct MediaItem_Take;
 struct TrackEnvelope;
 struct PCM_source;
+typedef struct HWND__* HWND;
+// A screen rectangle in pixels, as the host's portable window layer declares it.
+struct RECT {
+  int left, top, right, bottom;
+};
 
 namespace sim {
 
@@ -45,6 +50,10 @@ SIM_TYPE_TEXT(TrackEnvelope*)
 SIM_TYPE_TEXT(PCM_source*)
 SIM_TYPE_TEXT(GUID*)
 SIM_TYPE_TEXT(const GUID*)
+SIM_TYPE_TEXT(HWND)
+SIM_TYPE_TEXT(RECT*)
+SIM_TYPE_TEXT(const RECT*)
+SIM_TYPE_TEXT(MediaItem_Take**)
 #undef SIM_TYPE_TEXT
 
 struct HostFunction {

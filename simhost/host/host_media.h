@@ -2,6 +2,7 @@
 // names, checked against the session, and the take behind an envelope or a source.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,36 @@ T* live(T* object, const char* function, bool null_is_none = false) {
   if (!object && null_is_none) return nullptr;
   if (session().is_live(object, type_text<T*>::value)) return object;
   Host::get().note_violation(std::string(function) + ": not a live " + type_text<T*>::value);
+  return nullptr;
+}
+
+// The text keys items, takes and tracks share: extension data under "P_EXT:name" (false
+// when absent) and the object's GUID (false for text that is not one). Any other key is
+// unknown: false, and reported.
+bool text_key(const char* function, std::map<std::string, std::string>& ext, GUID& guid, const void* object,
+              const char* key, char* text, int capacity, bool set);
+
+// The envelopes of a take or a track, by index and by name: null (0 for the count) for a
+// dead owner, an index out of range or a name it has no envelope of.
+template <class O>
+int envelope_count(O* owner, const char* function) {
+  O* o = live(owner, function);
+  return o ? static_cast<int>(o->envelopes.size()) : 0;
+}
+
+template <class O>
+TrackEnvelope* envelope_at(O* owner, int index, const char* function) {
+  O* o = live(owner, function);
+  if (!o || index < 0 || index >= static_cast<int>(o->envelopes.size())) return nullptr;
+  return o->envelopes[static_cast<size_t>(index)];
+}
+
+template <class O>
+TrackEnvelope* envelope_named(O* owner, const char* name, const char* function) {
+  O* o = live(owner, function);
+  if (!o || !name) return nullptr;
+  for (TrackEnvelope* e : o->envelopes)
+    if (e->name == name) return e;
   return nullptr;
 }
 

@@ -32,8 +32,10 @@ std::vector<std::pair<const char*, control>>& builtins() {
 // In/out: an int*, double* or bool* named neither ...Out nor ...InOptional is passed and
 // returned (GetSet_LoopTimeRange's start and end); a double* given a reaper.array is the
 // array's storage instead, written by the function and not returned.
+// A RECT* or const RECT* is four numbers in Lua (left, top, right, bottom); a RECT* is
+// passed and its four edges returned.
 struct Param {
-  enum Kind { In, InOut, Out, Size, Buffer };
+  enum Kind { In, InOut, Out, Size, Buffer, Rect };
   std::string type, name;
   Kind kind = In;
 };
@@ -56,7 +58,8 @@ Function parse(const ScriptFunction& f) {
   for (size_t i = 0; i < t.size(); ++i) {
     Param p{t[i], i < n.size() ? n[i] : std::string()};
     const bool is_text_buffer = p.type == "char*";
-    if (ends_with(p.name, "_sz") && i > 0 && out.params.back().type == "char*") p.kind = Param::Size;
+    if (p.type == "RECT*" || p.type == "const RECT*") p.kind = Param::Rect;
+    else if (ends_with(p.name, "_sz") && i > 0 && out.params.back().type == "char*") p.kind = Param::Size;
     else if (ends_with(p.name, "Out") || ends_with(p.name, "OutNeedBig") || ends_with(p.name, "OutOptional"))
       p.kind = Param::Out;
     else if (is_text_buffer) p.kind = Param::Buffer;
@@ -164,6 +167,7 @@ int call(lua_State* L) {
   std::vector<std::string> texts(n);
   std::vector<std::vector<char>> buffers(n);
   std::vector<bool> lent(n, false);
+  std::vector<RECT> rects(n, RECT{0, 0, 0, 0});
   int arg = 1;
   for (size_t i = 0; i < n; ++i) {
     const Param& p = f.params[i];
@@ -225,6 +229,10 @@ int call(lua_State* L) {
       case Param::Size:
         slots[i] = reinterpret_cast<void*>(static_cast<intptr_t>(buffers[i - 1].size()));
         break;
+      case Param::Rect:
+        for (int* edge : {&rects[i].left, &rects[i].top, &rects[i].right, &rects[i].bottom}) *edge = integer_arg(L, arg++);
+        slots[i] = &rects[i];
+        break;
     }
   }
 
@@ -243,6 +251,11 @@ int call(lua_State* L) {
 
   for (size_t i = 0; i < n; ++i) {
     const Param& p = f.params[i];
+    if (p.kind == Param::Rect && p.type == "RECT*") {
+      for (int edge : {rects[i].left, rects[i].top, rects[i].right, rects[i].bottom}) lua_pushinteger(L, edge);
+      pushed += 4;
+      continue;
+    }
     if (p.kind == Param::Buffer || (p.kind == Param::Out && p.type == "char*")) {
       buffers[i].back() = '\0';
       lua_pushstring(L, buffers[i].data());

@@ -5,6 +5,8 @@
 //                                                     &4 recording; the heard position
 //   sim.set_current_track(track)                      the last-touched track of its project
 //                                                     (nil: the active project has none)
+//   sim.select_envelope(envelope)                     the envelope lane the user selected in
+//                                                     its track's project (nil: none)
 //   sim.set_time_offset(seconds[, project])           the project's start-time offset
 //   sim.set_project_file(path[, project])             the file the project was saved as
 #include <lua.hpp>
@@ -51,6 +53,15 @@ int set_current_track(lua_State* L) {
   return 0;
 }
 
+int select_envelope(lua_State* L) {
+  Session& session = Host::get().session();
+  auto* envelope = static_cast<TrackEnvelope*>(lua_touserdata(L, 1));
+  if (envelope && !session.is_live(envelope, "TrackEnvelope*")) return luaL_error(L, "not a live envelope");
+  MediaTrack* track = envelope ? (envelope->track ? envelope->track : envelope->take->item->track) : nullptr;
+  (track ? track->project : session.active())->selected_envelope = envelope;
+  return 0;
+}
+
 int refused(lua_State* L, const std::string& why) { return why.empty() ? 0 : luaL_error(L, "%s", why.c_str()); }
 
 int set_time_offset(lua_State* L) {
@@ -69,6 +80,7 @@ const lua_bridge::control_registrar controls[] = {
     {"set_frame_rate", set_frame_rate},
     {"set_play_state", set_play_state},
     {"set_current_track", set_current_track},
+    {"select_envelope", select_envelope},
 };
 
 }  // namespace

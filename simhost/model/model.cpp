@@ -89,6 +89,7 @@ MediaTrack* Session::insert_track(ReaProject* project, int index) {
 
 void Session::delete_track(MediaTrack* track) {
   while (!track->items.empty()) delete_item(track->items.back());
+  for (TrackEnvelope* envelope : track->envelopes) kill(envelope);
   if (track->project->last_touched == track) track->project->last_touched = nullptr;
   auto& tracks = track->project->tracks;
   tracks.erase(std::remove(tracks.begin(), tracks.end(), track), tracks.end());
@@ -171,12 +172,29 @@ MediaItem_Take* Session::add_take(MediaItem* item) {
   return take;
 }
 
-TrackEnvelope* Session::add_envelope(MediaItem_Take* take, const std::string& name) {
+// A new envelope on its owner's list; its kind as BR_EnvGetProperties reports it.
+TrackEnvelope* Session::make_envelope(const std::string& name, std::vector<TrackEnvelope*>& list) {
   TrackEnvelope* envelope = make<TrackEnvelope>("TrackEnvelope*");
-  envelope->take = take;
   envelope->name = name;
-  envelope->type = name == "Volume" ? 0 : name == "Pan" ? 2 : name == "Mute" ? 6 : name == "Pitch" ? 7 : -1;
-  take->envelopes.push_back(envelope);
+  static const std::pair<const char*, int> kinds[] = {{"Volume", 0}, {"Pan", 2}, {"Width", 4}, {"Mute", 6}, {"Pitch", 7}};
+  envelope->type = -1;
+  for (const auto& [kind, type] : kinds)
+    if (name == kind) envelope->type = type;
+  list.push_back(envelope);
+  return envelope;
+}
+
+TrackEnvelope* Session::add_envelope(MediaItem_Take* take, const std::string& name) {
+  TrackEnvelope* envelope = make_envelope(name, take->envelopes);
+  envelope->take = take;
+  return envelope;
+}
+
+// A track's envelope, of the kinds a track has: "Volume", "Pan", "Width", "Mute" and their
+// pre-FX and trim forms.
+TrackEnvelope* Session::add_envelope(MediaTrack* track, const std::string& name) {
+  TrackEnvelope* envelope = make_envelope(name, track->envelopes);
+  envelope->track = track;
   return envelope;
 }
 
@@ -198,7 +216,7 @@ void Session::delete_item(MediaItem* item) {
 }
 
 void Session::delete_envelope(TrackEnvelope* envelope) {
-  auto& list = envelope->take->envelopes;
+  auto& list = envelope->take ? envelope->take->envelopes : envelope->track->envelopes;
   list.erase(std::remove(list.begin(), list.end(), envelope), list.end());
   kill(envelope);
 }

@@ -110,6 +110,26 @@ struct ReaProject {
   bool hierarchy_stale = true;
   std::vector<int> depths, parents;  // by track index; parent -1 at the top level
   int selected_items = 0;            // kept by item selection, addition and deletion
+
+  // Tempo: the base tempo and time signature, and the tempo/time-signature markers in
+  // time order (the base tempo is not one of them).
+  struct TempoMarker {
+    double time = 0, bpm = 120;
+    int num = 4, denom = 4;
+    bool linear = false;
+  };
+  double tempo = 120;
+  int signature_num = 4, signature_denom = 4;
+  std::vector<TempoMarker> tempo_markers;
+  // The arrange grid, the repeat switch, the playback rate and the visible time range.
+  double grid_division = 0.25, grid_swing = 0;
+  int grid_swing_mode = 0;
+  bool repeat = false;
+  double play_rate = 1;
+  double view_start = 0, view_end = 10;
+  TrackEnvelope* selected_envelope = nullptr;  // the envelope lane the user selected
+  // Region render matrix: by region number, the tracks with their channel flag.
+  std::map<int, std::vector<std::pair<MediaTrack*, int>>> render_matrix;
 };
 
 struct MediaTrack {
@@ -122,6 +142,13 @@ struct MediaTrack {
   bool selected = false;
   GUID guid;
   std::vector<MediaItem*> items;  // by position; equal positions keep insertion order
+  // Settings a script reads and writes by key with no further effect in the simulated
+  // host (record arming, panel visibility, lanes …), and text keys (layouts, razor edits,
+  // extension data), by key; a key never written reads its default.
+  std::map<std::string, double> settings;
+  std::map<std::string, std::string> texts;
+  std::map<std::string, std::string> ext;  // "P_EXT:" data by name
+  std::vector<TrackEnvelope*> envelopes;
 
   // Bookkeeping of the session: the last index this track was found at, the items whose
   // position changed since the order was last restored (one of them, or several), and
@@ -142,6 +169,7 @@ struct EnvelopePoint {
 
 struct TrackEnvelope {
   MediaItem_Take* take = nullptr;
+  MediaTrack* track = nullptr;  // a track envelope's track (take null)
   std::string name;  // "Volume", "Pan", "Mute", "Pitch"
   int type = 0;      // as BR_EnvGetProperties reports it: 0 Volume, 2 Pan, 6 Mute, 7 Pitch
   bool active = true, visible = true, armed = false, in_lane = false;
@@ -162,6 +190,10 @@ struct MediaItem_Take {
   int color = 0;  // custom colour with 0x1000000, 0 for none
   GUID guid;
   std::vector<TrackEnvelope*> envelopes;
+  std::map<std::string, double> settings;  // keys without a field, as on tracks
+  std::map<std::string, std::string> ext;  // "P_EXT:" data by name
+  // Stretch markers in position order: position in the item and in the source, seconds.
+  std::vector<std::pair<double, double>> stretch_markers;
 };
 
 struct MediaItem {
@@ -179,6 +211,7 @@ struct MediaItem {
   int color = 0;           // custom colour with 0x1000000, 0 for none
   std::string notes;
   std::map<std::string, std::string> ext;  // "P_EXT:" data by name
+  std::map<std::string, double> settings;  // keys without a field, as on tracks
   GUID guid;
   std::vector<MediaItem_Take*> takes;
   int active_take = -1;  // index into takes, -1 without takes
@@ -221,6 +254,7 @@ class Session {
   MediaItem* add_item(MediaTrack* track);
   MediaItem_Take* add_take(MediaItem* item);
   TrackEnvelope* add_envelope(MediaItem_Take* take, const std::string& name);
+  TrackEnvelope* add_envelope(MediaTrack* track, const std::string& name);
   void delete_item(MediaItem* item);
   void delete_envelope(TrackEnvelope* envelope);
   // A fresh identifier for an object the session makes.
@@ -277,6 +311,7 @@ class Session {
   void attach(MediaItem* item, MediaTrack* track);
   void detach(MediaItem* item);
   void end_take(MediaItem_Take* take);
+  TrackEnvelope* make_envelope(const std::string& name, std::vector<TrackEnvelope*>& list);
 
   std::deque<std::shared_ptr<void>> storage_;
   // The type name of each live object, one of the literals its maker passed: compared as

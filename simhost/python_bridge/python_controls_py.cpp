@@ -9,6 +9,10 @@
 //                                    input dialog
 //   cancel_inputs()                  the next input dialog is cancelled
 //   answer_message_box(button, ...)  one button per message box, in order
+//   answer_file(path), cancel_file() the path chosen in the next file dialog, or cancel
+//   set_mouse(x, y)                  where the mouse pointer is, screen pixels
+//   set_cursor_context(context)      the focused context (0 tracks, 1 items, 2 envelopes)
+//   shown_texts()                    {"tooltip": ..., "help": ...} a script showed
 //   violations()                     the dead or mistyped objects extensions handed the
 //                                    host since the last call, as texts
 //   remove_sws(), restore_sws()      withdraw and put back the SWS extension's functions
@@ -39,6 +43,7 @@
 #include <string>
 
 #include "simhost/functions/dialogs.h"
+#include "simhost/functions/interface.h"
 #include "simhost/host/host.h"
 #include "simhost/host/session_controls.h"
 #include "simhost/model/source.h"
@@ -117,6 +122,41 @@ PyObject* answer_message_box(PyObject*, PyObject* args) {
     dialogs::answer_message_box(static_cast<int>(button));
   }
   Py_RETURN_NONE;
+}
+
+PyObject* answer_file(PyObject*, PyObject* args) {
+  const char* path = nullptr;
+  if (!PyArg_ParseTuple(args, "s:answer_file", &path)) return nullptr;
+  dialogs::answer_file(path);
+  Py_RETURN_NONE;
+}
+
+PyObject* cancel_file(PyObject*, PyObject*) {
+  dialogs::cancel_file();
+  Py_RETURN_NONE;
+}
+
+PyObject* set_mouse(PyObject*, PyObject* args) {
+  int x = 0, y = 0;
+  if (!PyArg_ParseTuple(args, "ii:set_mouse", &x, &y)) return nullptr;
+  interface::state().mouse_x = x;
+  interface::state().mouse_y = y;
+  Py_RETURN_NONE;
+}
+
+PyObject* set_cursor_context(PyObject*, PyObject* args) {
+  int context = 0;
+  if (!PyArg_ParseTuple(args, "i:set_cursor_context", &context)) return nullptr;
+  interface::state().cursor_context = context;
+  Py_RETURN_NONE;
+}
+
+PyObject* shown_texts(PyObject*, PyObject*) {
+  PyObject* out = PyDict_New();
+  if (out && (!set_item(out, "tooltip", PyUnicode_FromString(interface::state().tooltip.c_str())) ||
+              !set_item(out, "help", PyUnicode_FromString(interface::state().help.c_str()))))
+    Py_CLEAR(out);
+  return out;
 }
 
 PyObject* texts(const std::vector<std::string>& list) {
@@ -259,6 +299,11 @@ PyMethodDef methods[] = {
     {"answer_inputs", answer_inputs, METH_O, "the confirmed values of the next input dialog"},
     {"cancel_inputs", cancel_inputs, METH_NOARGS, "the next input dialog is cancelled"},
     {"answer_message_box", answer_message_box, METH_VARARGS, "one button per message box, in order"},
+    {"answer_file", answer_file, METH_VARARGS, "answer_file(path): the path chosen in the next file dialog"},
+    {"cancel_file", cancel_file, METH_NOARGS, "the next file dialog is cancelled"},
+    {"set_mouse", set_mouse, METH_VARARGS, "set_mouse(x, y): where the mouse pointer is"},
+    {"set_cursor_context", set_cursor_context, METH_VARARGS, "set_cursor_context(context): the focused context"},
+    {"shown_texts", shown_texts, METH_NOARGS, "{tooltip, help}: the texts a script showed"},
     {"violations", violations, METH_NOARGS, "dead or mistyped objects handed to the host since the last call"},
     {"remove_sws", remove_sws, METH_NOARGS, "withdraw the SWS extension's functions"},
     {"restore_sws", restore_sws, METH_NOARGS, "put back what was withdrawn"},

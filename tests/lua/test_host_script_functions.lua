@@ -87,13 +87,7 @@ T.case("dead objects get neutral answers and one violation each; mistyped ones s
     { "Main_OnCommandEx", 3, "ReaProject", function() return reaper.Main_OnCommandEx(40006, 0, track) end },
   }
   reaper.AddProjectMarker2(0, false, 1, 0, "kept", 1, 0)
-  for _, c in ipairs(dead) do
-    local name, call = c[1], c[2]
-    T.ok(call(), name .. ": neutral answer")
-    local v = sim.violations()
-    T.eq(#v, 1, name .. ": violations")
-    T.eq(v[1]:sub(1, #name + 1), name .. ":", name .. ": the violation names it")
-  end
+  T.each_violates_once(dead)
   for _, c in ipairs(mistyped) do
     local name, at, type_name, call = c[1], c[2], c[3], c[4]
     local ok, err = pcall(call)
@@ -414,12 +408,12 @@ T.case("actions: modelled ones act, others are reported once", function()
   T.eq(reaper.ValidatePtr(y, "MediaItem*"), false, "40006 removed the selected item")
   T.eq(reaper.ValidatePtr(x, "MediaItem*"), true, "and only that one")
   T.eq(#sim.reports(), 0, "nothing reported")
-  reaper.Main_OnCommand(40001, 0)
-  reaper.Main_OnCommandEx(40001, 0, 0)
+  reaper.Main_OnCommand(40698, 0)  -- Edit: Copy items
+  reaper.Main_OnCommandEx(40698, 0, 0)
   reaper.Main_OnCommand(-5, 0)
   local r = sim.reports()
   T.eq(#r, 2, "once per id")
-  T.eq(r[1], "action 40001 is not modelled by the simulated host", "reported")
+  T.eq(r[1], "action 40698 is not modelled by the simulated host", "reported")
   T.eq(r[2], "action -5 is not modelled by the simulated host", "an id that does not exist")
 end)
 

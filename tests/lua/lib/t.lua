@@ -49,6 +49,18 @@ function T.tracks(...)
   return table.unpack(out)
 end
 
+-- Runs each { name, call } pair: the call answers true when its answer is the neutral one,
+-- and must leave exactly one violation, naming the function.
+function T.each_violates_once(calls)
+  for _, c in ipairs(calls) do
+    local name, call = c[1], c[2]
+    T.ok(call(), name .. ": neutral answer")
+    local v = sim.violations()
+    T.eq(#v, 1, name .. ": violations")
+    T.eq(v[1]:sub(1, #name + 1), name .. ":", name .. ": the violation names it")
+  end
+end
+
 function T.done()
   print(string.format("%d passed, %d failed", T.passed, T.failed))
   if T.failed > 0 then error(T.failed .. " case(s) failed", 0) end
