@@ -494,7 +494,11 @@ owner owner_of(void* pointer, const char* ctypename) {
   if (type == "MediaTrack*") o.project = static_cast<MediaTrack*>(pointer)->project;
   else if (type == "MediaItem*") o.project = static_cast<MediaItem*>(pointer)->track->project;
   else if (type == "MediaItem_Take*") o.project = project_of(static_cast<MediaItem_Take*>(pointer));
-  else if (type == "TrackEnvelope*") o.project = project_of(static_cast<TrackEnvelope*>(pointer)->take);
+  else if (type == "TrackEnvelope*") {
+    // A take's envelope belongs to its item's project, a track's to its track's.
+    const TrackEnvelope* env = static_cast<TrackEnvelope*>(pointer);
+    o.project = env->take ? project_of(env->take) : env->track ? env->track->project : nullptr;
+  }
   else o.any_project = true;
   return o;
 }

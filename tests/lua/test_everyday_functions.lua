@@ -197,6 +197,7 @@ T.case("actions on time selection, transport, grouping, razor edits, takes and t
   reaper.Main_OnCommand(40340, 0)
   T.eq(reaper.GetMediaTrackInfo_Value(a, "I_SOLO"), 0, "40340 unsolos")
   reaper.SetOnlyTrackSelected(a)
+  reaper.Main_OnCommand(40914, 0)
   reaper.Main_OnCommand(40001, 0)
   T.eq(reaper.CountTracks(0), 3, "40001 inserts a track")
   local new = reaper.GetTrack(0, 1)
@@ -405,7 +406,7 @@ T.case("undo points, files, FX chains, stretch markers", function()
   T.eq(reaper.Undo_CanUndo2(0), "Trim items", "the latest point")
   T.eq(reaper.Undo_DoUndo2(0), 0, "undo is not done")
   T.eq(sim.reports()[1], "Undo_DoUndo2: undo is not modelled by the simulated host", "and says so")
-  reaper.MarkTrackItemsDirty(track, nil)
+  reaper.MarkTrackItemsDirty(track, it)
   -- Files.
   local home = os.getenv("HOME")
   local folder = home .. "/lines"
@@ -439,7 +440,9 @@ T.case("undo points, files, FX chains, stretch markers", function()
   T.eq(reaper.SetTakeStretchMarker(take, 1, 0.2), 1, "moved")
   T.ok(select(2, reaper.GetTakeStretchMarker(take, 1)) > 1, "but not past its neighbour")
   T.eq(reaper.GetTakeStretchMarker(take, 5), -1, "no marker 5")
-  T.eq(reaper.GetMediaSourceParent(reaper.GetMediaItemTake_Source(take)), nil, "no source wraps another")
+  local tone = os.getenv("HOME") .. "/tone.wav"
+  sim.write_tone(tone, 440, 0.5, 1, 48000, 1)
+  T.eq(reaper.GetMediaSourceParent(reaper.PCM_Source_CreateFromFile(tone)), nil, "a file's source wraps no other")
 end)
 
 -- Item, take and track keys: each value written comes back as its type holds it; a value
@@ -566,7 +569,7 @@ T.case("text keys: razor edits, lanes, layouts, extension data and GUIDs", funct
   T.eq(sim.reports()[1], 'GetSetMediaTrackInfo_String: unknown key "P_NOSUCH"', "reported")
 end)
 
-T.case("dead and foreign objects get neutral answers, one violation each, and change nothing", function()
+T.case("dead objects get neutral answers, one violation each; objects of another type raise; nothing changes", function()
   local a = T.tracks("a")
   local it = item(a, 0, 2)
   local dead = T.tracks("gone")
@@ -577,30 +580,34 @@ T.case("dead and foreign objects get neutral answers, one violation each, and ch
   local calls = {
     { "IsTrackSelected", function() return reaper.IsTrackSelected(dead) == false end },
     { "CSurf_TrackToID", function() return reaper.CSurf_TrackToID(dead, false) == -1 end },
-    { "IsTrackVisible", function() return reaper.IsTrackVisible(it, false) == false end },
     { "CountTrackEnvelopes", function() return reaper.CountTrackEnvelopes(dead) == 0 end },
-    { "GetTrackEnvelopeByName", function() return reaper.GetTrackEnvelopeByName(it, "Volume") == nil end },
-    { "GetEnvelopePointByTime", function() return reaper.GetEnvelopePointByTime(a, 0) == -1 end },
-    { "CountAutomationItems", function() return reaper.CountAutomationItems(dead_take) == 0 end },
     { "GetTakeNumStretchMarkers", function() return reaper.GetTakeNumStretchMarkers(dead_take) == 0 end },
-    { "SetTakeStretchMarker", function() return reaper.SetTakeStretchMarker(it, -1, 1) == -1 end },
     { "TrackFX_GetCount", function() return reaper.TrackFX_GetCount(dead) == 0 end },
-    { "TakeFX_GetCount", function() return reaper.TakeFX_GetCount(a) == 0 end },
     { "MarkTrackItemsDirty", function() reaper.MarkTrackItemsDirty(dead, it) return true end },
-    { "GetMediaSourceParent", function() return reaper.GetMediaSourceParent(it) == nil end },
     { "SetRegionRenderMatrix", function() reaper.SetRegionRenderMatrix(0, 1, dead, 1) return true end },
-    { "GetTempoTimeSigMarker", function() return reaper.GetTempoTimeSigMarker(a, 0) == false end },
-    { "SetTempoTimeSigMarker", function() return reaper.SetTempoTimeSigMarker(it, -1, 1, -1, -1, 90, 0, 0, false) == false end },
-    { "GetPlayStateEx", function() return reaper.GetPlayStateEx(a) == 0 end },
-    { "SnapToGrid", function() return reaper.SnapToGrid(a, 1.1) == 1.1 end },
-    { "GetSetProjectGrid", function() return reaper.GetSetProjectGrid(it, true, 1, 0, 0) == 0 end },
-    { "GetSet_ArrangeView2", function() reaper.GetSet_ArrangeView2(a, true, 0, 0, 1, 2) return true end },
-    { "Undo_OnStateChange2", function() reaper.Undo_OnStateChange2(a, "x") return true end },
     { "GetMediaTrackInfo_Value", function() return reaper.GetMediaTrackInfo_Value(dead, "B_SHOWINTCP") == 0 end },
     { "SetMediaItemInfo_Value", function() return reaper.SetMediaItemInfo_Value(dead_item, "I_GROUPID", 1) == false end },
   }
+  -- Objects of another type never reach the function: the bridge raises.
+  local mistyped = {
+    { "CountAutomationItems", 1, "TrackEnvelope", function() return reaper.CountAutomationItems(dead_take) == 0 end },
+    { "IsTrackVisible", 1, "MediaTrack", function() return reaper.IsTrackVisible(it, false) == false end },
+    { "GetTrackEnvelopeByName", 1, "MediaTrack", function() return reaper.GetTrackEnvelopeByName(it, "Volume") == nil end },
+    { "GetEnvelopePointByTime", 1, "TrackEnvelope", function() return reaper.GetEnvelopePointByTime(a, 0) == -1 end },
+    { "SetTakeStretchMarker", 1, "MediaItem_Take", function() return reaper.SetTakeStretchMarker(it, -1, 1) == -1 end },
+    { "TakeFX_GetCount", 1, "MediaItem_Take", function() return reaper.TakeFX_GetCount(a) == 0 end },
+    { "GetMediaSourceParent", 1, "PCM_source", function() return reaper.GetMediaSourceParent(it) == nil end },
+    { "GetTempoTimeSigMarker", 1, "ReaProject", function() return reaper.GetTempoTimeSigMarker(a, 0) == false end },
+    { "SetTempoTimeSigMarker", 1, "ReaProject", function() return reaper.SetTempoTimeSigMarker(it, -1, 1, -1, -1, 90, 0, 0, false) == false end },
+    { "GetPlayStateEx", 1, "ReaProject", function() return reaper.GetPlayStateEx(a) == 0 end },
+    { "SnapToGrid", 1, "ReaProject", function() return reaper.SnapToGrid(a, 1.1) == 1.1 end },
+    { "GetSetProjectGrid", 1, "ReaProject", function() return reaper.GetSetProjectGrid(it, true, 1, 0, 0) == 0 end },
+    { "GetSet_ArrangeView2", 1, "ReaProject", function() reaper.GetSet_ArrangeView2(a, true, 0, 0, 1, 2) return true end },
+    { "Undo_OnStateChange2", 1, "ReaProject", function() reaper.Undo_OnStateChange2(a, "x") return true end },
+  }
   reaper.AddProjectMarker(0, true, 0, 1, "r", 1)
   T.each_violates_once(calls)
+  T.each_raises_type_error(mistyped)
   T.eq(reaper.EnumRegionRenderMatrix(0, 1, 0), nil, "no render matrix entry")
   T.eq(reaper.CountTempoTimeSigMarkers(0), 0, "no tempo marker")
   T.eq(#sim.undo_state().points, 0, "no undo point")

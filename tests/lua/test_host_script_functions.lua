@@ -88,14 +88,7 @@ T.case("dead objects get neutral answers and one violation each; mistyped ones s
   }
   reaper.AddProjectMarker2(0, false, 1, 0, "kept", 1, 0)
   T.each_violates_once(dead)
-  for _, c in ipairs(mistyped) do
-    local name, at, type_name, call = c[1], c[2], c[3], c[4]
-    local ok, err = pcall(call)
-    T.eq(ok, false, name .. ": raises")
-    T.ok(tostring(err):find(("bad argument #%d to '%s' (%s expected)"):format(at, name, type_name), 1, true),
-      name .. ": " .. tostring(err))
-    T.eq(#sim.violations(), 0, name .. ": never reached the function")
-  end
+  T.each_raises_type_error(mistyped)
   T.eq(select(2, reaper.GetItemStateChunk(it, "", false)), before, "the live item is unchanged")
   T.eq(reaper.CountMediaItems(0), 1, "items")
   T.eq(reaper.CountProjectMarkers(0), 1, "markers")

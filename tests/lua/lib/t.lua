@@ -61,6 +61,19 @@ function T.each_violates_once(calls)
   end
 end
 
+-- Calls given an object of another type: the host's bridge raises in the calling line,
+-- and the function is never reached. Each entry: name, argument number, type, call.
+function T.each_raises_type_error(calls)
+  for _, c in ipairs(calls) do
+    local name, at, type_name, call = c[1], c[2], c[3], c[4]
+    local ok, err = pcall(call)
+    T.eq(ok, false, name .. ": raises")
+    T.ok(tostring(err):find(("bad argument #%d to '%s' (%s expected)"):format(at, name, type_name), 1, true),
+      name .. ": " .. tostring(err))
+    T.eq(#sim.violations(), 0, name .. ": never reached the function")
+  end
+end
+
 function T.done()
   print(string.format("%d passed, %d failed", T.passed, T.failed))
   if T.failed > 0 then error(T.failed .. " case(s) failed", 0) end
