@@ -21,34 +21,14 @@ int traceback(lua_State* L) {
   return 1;
 }
 
-std::string plugin_file_name() {
-#if LUA_VERSION_NUM >= 504
-  return "libreaper_MIXVALE_COBALT_for_7.x.so";
-#else
-  return "libreaper_MIXVALE_COBALT_for_6.x.so";
-#endif
-}
-
 int run(const sim::ScriptRun& run) {
   const std::string script = run.argv[0];
-  const std::string plugins = std::filesystem::path(run.plugin_path).parent_path().string();
   lua_State* L = luaL_newstate();
   luaL_openlibs(L);
   sim::lua_bridge::install(L);
 
-  // require finds the plug-in in the user plug-in folder under its module name, and
-  // the script's own folder holds its helper modules.
-  const std::string dir = std::filesystem::absolute(script).parent_path().string();
-  lua_getglobal(L, "package");
-  const std::string pattern = plugin_file_name();
-  const std::string cpath = plugins + "/lib?" + pattern.substr(pattern.find("_for_")) + ";" +
-                            plugins + "/?.so";
-  lua_pushstring(L, cpath.c_str());
-  lua_setfield(L, -2, "cpath");
-  lua_pushstring(L, (dir + "/?.lua;" + dir + "/lib/?.lua").c_str());
-  lua_setfield(L, -2, "path");
-  lua_pop(L, 1);
-
+  // package.path and package.cpath stay as Lua's package library sets them, as in the
+  // host: neither the script's folder nor the user plug-in folder is on them.
   lua_createtable(L, run.argc, 0);
   for (int i = 0; i < run.argc; ++i) {
     lua_pushstring(L, run.argv[i]);
@@ -76,5 +56,5 @@ int main(int argc, char** argv) {
 #if LUA_VERSION_NUM < 504
   sim::Host::get().app_version = "6.83";  // the 6.x host, whose Lua is 5.3
 #endif
-  return sim::run_script_host(argc, argv, MXSIM_PLUGIN, plugin_file_name(), &run);
+  return sim::run_script_host(argc, argv, MXSIM_PLUGIN, &run);
 }
