@@ -1,7 +1,10 @@
 -- Speed of the module's list functions against plain Lua doing the same from a script:
 -- the track depth list against GetTrack + GetTrackDepth over 10,000 tracks, and the peak
 -- list of a one-hour line against plain Lua building the same number of tables.
-require("reaper_MIXVALE_COBALT")
+-- The module from the user plug-in folder: the build for this host version.
+assert(package.loadlib(reaper.GetResourcePath() .. "/UserPlugins/reaper_MIXVALE_COBALT_for_"
+  .. reaper.GetAppVersion():match("%d+") .. ".x" .. (reaper.GetOS() == "Other" and ".so" or ".dylib"),
+  "luaopen_reaper_MIXVALE_COBALT"))()
 
 local function seconds(fn, rounds)
   local best = math.huge

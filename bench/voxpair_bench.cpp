@@ -75,7 +75,7 @@ void bind_to_host() {
   static reaper_plugin_info_t record{};
   record.GetFunc = &lookup;
   REAPERAPI_LoadAPI(&lookup);
-  Bridge_IF::bridge_init();
+  Bridge_IF::bridge_init(GetResourcePath());
   reaper_plugin = &record;
 }
 

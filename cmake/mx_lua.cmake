@@ -3,7 +3,8 @@
 # own copy, as a native module in the real host must.
 #
 # The trees are build settings, so a release can be built against the host's own patch
-# level; the defaults are Debian's source packages, fetched by scripts/setup.sh.
+# level; the defaults are the upstream tarballs Debian's source packages carry, fetched by
+# scripts/setup.sh.
 set(MX_LUA54_SOURCE_DIR "${PROJECT_SOURCE_DIR}/.deps/lua5.4" CACHE PATH
   "Lua 5.4 source tree (with src/lua.h) for the host 7.x build and its simulated host")
 set(MX_LUA53_SOURCE_DIR "${PROJECT_SOURCE_DIR}/.deps/lua5.3" CACHE PATH
@@ -23,6 +24,14 @@ function(mx_lua_library target version dir compat)
   string(REGEX REPLACE ".*LUA_VERSION_RELEASE[ \t]+\"([0-9]+)\".*" "\\1" release "${release_lines}")
   if(NOT "${major}.${minor}" STREQUAL "${version}")
     message(FATAL_ERROR "${dir} holds Lua ${major}.${minor}.${release}, not Lua ${version}")
+  endif()
+  # Debian's patched tree includes a multiarch header that only Debian's packaging provides
+  # and searches Debian's module folders, not those of the Lua the host embeds.
+  file(STRINGS "${dir}/src/luaconf.h" debian_lines REGEX "deb-multiarch")
+  if(debian_lines OR EXISTS "${dir}/debian/patches")
+    message(FATAL_ERROR "The Lua ${major}.${minor}.${release} tree at ${dir} carries Debian's patches "
+      "(its luaconf.h includes Debian's multiarch header and Debian's module paths): build from the "
+      "upstream source tarball instead; 'bash scripts/setup.sh' as root replaces the tree in .deps/.")
   endif()
   # The module's copy of Lua makes tables that the host's copy grows and frees: that works
   # only where a table with an empty hash part is known by a flag in the table, not by the

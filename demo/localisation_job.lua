@@ -6,7 +6,10 @@
 -- lines left without a partner; writes the lines to listen to below OUTPUT_DIR.
 --   mxhost54 demo/localisation_job.lua OUTPUT_DIR [RATIO_TYPE]
 local reaper = reaper
-require("reaper_MIXVALE_COBALT")
+-- The module from the user plug-in folder: the build for this host version.
+assert(package.loadlib(reaper.GetResourcePath() .. "/UserPlugins/reaper_MIXVALE_COBALT_for_"
+  .. reaper.GetAppVersion():match("%d+") .. ".x" .. (reaper.GetOS() == "Other" and ".so" or ".dylib"),
+  "luaopen_reaper_MIXVALE_COBALT"))()
 
 local args = sim.args()  -- the runner's arguments: the host gives a script none
 local out = assert(args[1], "usage: localisation_job.lua OUTPUT_DIR [RATIO_TYPE]")

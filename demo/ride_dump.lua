@@ -4,7 +4,10 @@
 -- the peaks of the rendered take.
 --   mxhost54 demo/ride_dump.lua LINE.wav OUT.json [RATIO_TYPE]
 local reaper = reaper
-require("reaper_MIXVALE_COBALT")
+-- The module from the user plug-in folder: the build for this host version.
+assert(package.loadlib(reaper.GetResourcePath() .. "/UserPlugins/reaper_MIXVALE_COBALT_for_"
+  .. reaper.GetAppVersion():match("%d+") .. ".x" .. (reaper.GetOS() == "Other" and ".so" or ".dylib"),
+  "luaopen_reaper_MIXVALE_COBALT"))()
 
 local args = sim.args()  -- the runner's arguments: the host gives a script none
 local line, out = args[1], args[2]

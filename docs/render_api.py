@@ -52,8 +52,9 @@ tables; edit the definitions, not this file.
 """
 
 LUA_INTRO = """\
-`require("reaper_MIXVALE_COBALT")` installs these functions into the script's `reaper`
-table and the global table `MX_COBALT`. A function takes the parameters of its definition
+Loading the Lua module (its entry `luaopen_reaper_MIXVALE_COBALT`, opened with
+`package.loadlib` from the host's `UserPlugins` folder as the README shows) installs these
+functions into the script's `reaper` table and the global table `MX_COBALT`. A function takes the parameters of its definition
 that are not outputs, in order, and returns its declared result (when not `void`) followed
 by its outputs (the parameters ending in `Out`). `{T}` is an array table of `T`; a record
 is a table keyed by field name. Nothing is raised into the script: a failure leaves an

@@ -7,9 +7,10 @@ extern void (*_set_errorCode)(int code);
 extern void (*_reset_errorCode)();
 extern int (*_get_errorCode)();
 
-// Opens the sink at its fixed place under the user's home folder and binds its three
-// functions; a missing sink leaves every report silently dropped.
-void bridge_init();
+// Opens the sink in the user plug-in folder of the host's resource folder (on macOS, when
+// that finds nothing, at its place in a standard install under the home folder) and binds
+// its three functions; a missing sink leaves every report silently dropped.
+void bridge_init(const char* resource_path);
 
 void set_errorCode(int code) noexcept;
 void reset_errorCode() noexcept;

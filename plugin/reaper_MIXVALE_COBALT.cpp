@@ -24,11 +24,21 @@ void roadApi() {
 
 namespace {
 
+// The sink lives in the host's resource folder, which only the host can name; a host that
+// cannot name it leaves the sink unbound and the plug-in loads all the same.
+const char* resource_folder() {
+  try {
+    return GetResourcePath();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
 int load(reaper_plugin_info_t* rec) {
   mx_app::choose_catalogue();
   imported = true;
-  Bridge_IF::bridge_init();
   if (rec->GetFunc) REAPERAPI_LoadAPI(rec->GetFunc);
+  Bridge_IF::bridge_init(resource_folder());
   reaper_plugin = rec;
   roadApi();
   return 1;

@@ -38,8 +38,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   as_root "missing packages: ${missing[*]}"
   echo "installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  "${APT[@]}" update
-  "${APT[@]}" install -y "${missing[@]}"
+  if ! "${APT[@]}" update || ! "${APT[@]}" install -y "${missing[@]}"; then
+    echo "error: could not install ${missing[*]}; check the network and the apt configuration, then run scripts/setup.sh again" >&2
+    exit 1
+  fi
 fi
 
 # A tree unpacked from the upstream tarball carries this mark; trees of earlier set-ups,
@@ -52,6 +54,14 @@ fetched() {
 }
 fetched && exit 0
 as_root "the Lua sources and Boost headers are not fetched yet (into $DEPS/)"
+
+# A failure leaves what was there before, and no scratch folder.
+fail() {
+  echo "error: $1" >&2
+  echo "nothing was installed into $DEPS/; check the network and the apt configuration, then run scripts/setup.sh again" >&2
+  rm -rf "$DEPS/.fetch"
+  exit 1
+}
 
 # A source entry beside every binary entry of the machine's own Debian configuration:
 # the same URIs, suites, components and key, read from its deb822 file. Entries that
@@ -85,18 +95,12 @@ if [ -n "$entries" ] && ! { [ -f "$SRC_LIST" ] && [ "$(cat "$SRC_LIST")" = "$ent
   echo "adding source entries: $SRC_LIST"
   printf '%s\n' "$entries" >"$SRC_LIST"
 fi
-"${APT[@]}" update
+"${APT[@]}" update || fail "could not read the package lists (apt-get update)"
 
 # Everything is fetched and unpacked into a scratch folder and moved into place only when
 # all of it succeeded, so a failed download leaves no partial tree for the build to use.
 rm -rf "$DEPS/.fetch"
 mkdir -p "$DEPS/.fetch/download"
-fail() {
-  echo "error: $1" >&2
-  echo "nothing was installed into $DEPS/; check the network and the apt configuration, then run scripts/setup.sh again" >&2
-  rm -rf "$DEPS/.fetch"
-  exit 1
-}
 (cd "$DEPS/.fetch/download" && "${APT[@]}" source --download-only "${LUA_SOURCES[@]}") ||
   fail "could not download the Lua source packages (${LUA_SOURCES[*]})"
 (cd "$DEPS/.fetch/download" && "${APT[@]}" download "$BOOST_HEADERS") ||

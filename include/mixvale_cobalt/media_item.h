@@ -1,5 +1,5 @@
 // The plug-in's native media item library and play cursor, for other native code that
-// links against a build of the plug-in (libreaper_MIXVALE_COBALT_for_7.x or _for_6.x).
+// links against a build of the plug-in (reaper_MIXVALE_COBALT_for_7.x or _for_6.x).
 //
 // Every function runs in the plug-in's call frame: it clears the error code on entry,
 // reports one failure code through the error-code sink and returns false (or null);

@@ -70,10 +70,22 @@ void Host::remove_sandbox() {
   home_.clear();
 }
 
-std::string Host::resource_path() const { return home_ + "/Library/Application Support/REAPER"; }
+std::string Host::resource_path() const { return home_ + RESOURCE_FOLDER; }
 std::string Host::user_plugins() const { return resource_path() + "/UserPlugins"; }
 
+namespace {
+bool loaded_by_host(const std::string& file_name) {
+  const size_t prefix = std::strlen(PLUGIN_FILE_PREFIX);
+  return file_name.size() > prefix + std::strlen(LIBRARY_EXTENSION) &&
+         strncasecmp(file_name.c_str(), PLUGIN_FILE_PREFIX, prefix) == 0 &&
+         bridge_text::ends_with(file_name, LIBRARY_EXTENSION);
+}
+}  // namespace
+
 bool Host::install_and_load(const std::string& built, const std::string& file_name) {
+  if (!loaded_by_host(file_name))
+    throw std::runtime_error("the host would not load \"" + file_name + "\": it loads only the files of UserPlugins whose names begin with \"" +
+                             PLUGIN_FILE_PREFIX + "\" and end in " + LIBRARY_EXTENSION + ", and passes over any other without a word");
   make_sandbox();
   const std::string path = user_plugins() + "/" + file_name;
   fs::copy_file(built, path, fs::copy_options::overwrite_existing);
@@ -88,11 +100,11 @@ bool Host::install_and_load(const std::string& built, const std::string& file_na
   return ok;
 }
 
-void Host::install_sink() { install_and_load(MXSIM_SINK, "reaper_PORTKEEL.dylib"); }
+void Host::install_sink() { install_and_load(MXSIM_SINK, std::string("reaper_PORTKEEL") + LIBRARY_EXTENSION); }
 
 namespace {
 // Where the SWS extension's file sits in the user plug-in folder.
-constexpr char SWS_FILE[] = "reaper_sws.dylib";
+const std::string SWS_FILE = std::string("reaper_sws") + LIBRARY_EXTENSION;
 }  // namespace
 
 void Host::install_sws() {
@@ -304,8 +316,8 @@ void list_functions(const Host& host) {
 
 }  // namespace
 
-int run_script_host(int argc, char** argv, const std::string& default_plugin, const std::string& file_name,
-                    int (*script)(const ScriptRun&), void (*offer_lua_core)()) {
+int run_script_host(int argc, char** argv, const std::string& default_plugin, int (*script)(const ScriptRun&),
+                    void (*offer_lua_core)()) {
   const char* runner = argc > 0 ? argv[0] : "mxhost";
   Host& host = Host::get();
   std::string keep;
@@ -353,7 +365,7 @@ int run_script_host(int argc, char** argv, const std::string& default_plugin, co
     const char* no_sws = std::getenv("MXSIM_NO_SWS");
     const bool with_sws = !no_sws || !*no_sws || std::strcmp(no_sws, "0") == 0;
     if (with_sws) host.install_sws();
-    const std::string name = file_name.empty() ? std::filesystem::path(plugin).filename().string() : file_name;
+    const std::string name = std::filesystem::path(plugin).filename().string();
     host.install_and_load(plugin, name);
     int status = 0;
     if (listing) {

@@ -38,11 +38,24 @@ struct reset_hook {
   explicit reset_hook(std::function<void()> clear);
 };
 
+// Where the host keeps its resource folder under the home folder, and the extension of the
+// libraries it loads from the user plug-in folder inside it, on the platform it runs on.
+#ifdef __APPLE__
+inline constexpr char RESOURCE_FOLDER[] = "/Library/Application Support/REAPER";
+inline constexpr char LIBRARY_EXTENSION[] = ".dylib";
+#else
+inline constexpr char RESOURCE_FOLDER[] = "/.config/REAPER";
+inline constexpr char LIBRARY_EXTENSION[] = ".so";
+#endif
+// The host loads only user plug-in files whose names begin with this (in any letter case).
+inline constexpr char PLUGIN_FILE_PREFIX[] = "reaper_";
+
 class Host {
  public:
   static Host& get();
 
-  // Lays out <home>/Library/Application Support/REAPER/UserPlugins and points HOME at it;
+  // Lays out the platform's resource folder with its UserPlugins under a home folder and
+  // points HOME at it;
   // home is a new temporary folder, or `folder` when given (made if missing, and refused
   // unless empty, since a reset clears the project folders inside it).
   void make_sandbox(const std::string& folder = "");
@@ -52,11 +65,13 @@ class Host {
   std::string user_plugins() const;
 
   // Copies a built library into the user plug-in folder under `file_name` and loads it
-  // as the host does: dlopen, then ReaperPluginEntry with the host record.
+  // as the host does: dlopen, then ReaperPluginEntry with the host record. A name the
+  // host would pass over (not "reaper_...", or not the platform's library extension) is
+  // refused with an error that says so, where the host would silently load nothing.
   bool install_and_load(const std::string& built, const std::string& file_name);
-  // The error-code sink stand-in, installed as reaper_PORTKEEL.dylib.
+  // The error-code sink stand-in, installed as reaper_PORTKEEL (platform extension).
   void install_sink();
-  // The SWS extension stand-in, installed as reaper_sws.dylib.
+  // The SWS extension stand-in, installed as reaper_sws (platform extension).
   void install_sws();
 
   // Withdraws a function an extension registered (its API_, APIdef_ and APIvararg_
@@ -154,7 +169,7 @@ void report_script_end();
 // (the Lua runners also take --lua-core offer|none)
 // a sandbox home (DIR when given, kept afterwards with the renders inside it) with the
 // error-code sink (unless MXSIM_NO_SINK) and the SWS extension (unless MXSIM_NO_SWS=1),
-// the plug-in loaded under `file_name` (empty: its own name), and the sandbox removed
+// the plug-in installed and loaded under its own file name, and the sandbox removed
 // afterwards unless kept or MXSIM_KEEP_HOME. `script` runs the script, given the
 // arguments from the script's name on, and answers the exit status; 2 is the runner's
 // own failure. --functions lists every function a script can call and runs nothing.
@@ -166,7 +181,7 @@ struct ScriptRun {
 };
 // A runner that can offer its Lua core to plug-ins passes `offer_lua_core`, which the
 // option "--lua-core offer" calls before any plug-in loads.
-int run_script_host(int argc, char** argv, const std::string& default_plugin, const std::string& file_name,
-                    int (*script)(const ScriptRun&), void (*offer_lua_core)() = nullptr);
+int run_script_host(int argc, char** argv, const std::string& default_plugin, int (*script)(const ScriptRun&),
+                    void (*offer_lua_core)() = nullptr);
 
 }  // namespace sim

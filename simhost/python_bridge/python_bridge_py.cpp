@@ -57,7 +57,7 @@ std::vector<Declared>& sws_declared() {
 bool from_sws(const ScriptFunction& f) {
   Dl_info info{};
   if (!dladdr(reinterpret_cast<void*>(f.vararg), &info) || !info.dli_fname) return false;
-  return bridge_text::ends_with(info.dli_fname, "/reaper_sws.dylib");
+  return bridge_text::ends_with(info.dli_fname, ("/reaper_sws" + std::string(LIBRARY_EXTENSION)).c_str());
 }
 
 PyObject* declarations(const std::vector<Declared>& list) {

@@ -26,32 +26,16 @@ int traceback(lua_State* L) {
   return 1;
 }
 
-std::string plugin_file_name() {
-#if LUA_VERSION_NUM >= 504
-  return "libreaper_MIXVALE_COBALT_for_7.x.so";
-#else
-  return "libreaper_MIXVALE_COBALT_for_6.x.so";
-#endif
-}
-
 int run(const sim::ScriptRun& run) {
   const std::string script = run.argv[0];
-  const std::string plugins = std::filesystem::path(run.plugin_path).parent_path().string();
   lua_State* L = luaL_newstate();
   luaL_openlibs(L);
   sim::lua_bridge::install(L);
 
-  // require finds the plug-in in the user plug-in folder under its module name. As in
-  // the host, package.path stays Lua's default (LUA_PATH honoured) without the script's
-  // folder, and there is no `arg`: the runner's arguments reach the script through
+  // package.path and package.cpath stay as Lua's package library sets them, as in the
+  // host: neither the script's folder nor the user plug-in folder is on them (LUA_PATH is
+  // honoured). There is no `arg`: the runner's arguments reach the script through
   // sim.args() only.
-  lua_getglobal(L, "package");
-  const std::string pattern = plugin_file_name();
-  const std::string cpath = plugins + "/lib?" + pattern.substr(pattern.find("_for_")) + ";" +
-                            plugins + "/?.so";
-  lua_pushstring(L, cpath.c_str());
-  lua_setfield(L, -2, "cpath");
-  lua_pop(L, 1);
   sim::lua_bridge::set_script_args({run.argv + 1, run.argv + run.argc});
 
   sim::lua_bridge::set_script_path(std::filesystem::absolute(script).lexically_normal().string());
@@ -84,5 +68,5 @@ extern "C" __attribute__((visibility("default"))) int mxsim_lua_runner_main(int 
 #if LUA_VERSION_NUM < 504
   sim::Host::get().app_version = "6.83";  // the 6.x host, whose Lua is 5.3
 #endif
-  return sim::run_script_host(argc, argv, MXSIM_PLUGIN, plugin_file_name(), &run, &offer_lua_core);
+  return sim::run_script_host(argc, argv, MXSIM_PLUGIN, &run, &offer_lua_core);
 }

@@ -86,4 +86,4 @@ int run(const sim::ScriptRun& run) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return sim::run_script_host(argc, argv, MXSIM_PLUGIN_7, "", &run); }
+int main(int argc, char** argv) { return sim::run_script_host(argc, argv, MXSIM_PLUGIN_7, &run); }

@@ -43,7 +43,7 @@ template <class F>
 F sink_function(const char* name) {
   void* f = dlsym(RTLD_DEFAULT, name);
   if (!f) {
-    static void* sink = dlopen((sim::Host::get().user_plugins() + "/reaper_PORTKEEL.dylib").c_str(), RTLD_LAZY);
+    static void* sink = dlopen((sim::Host::get().user_plugins() + "/reaper_PORTKEEL" + sim::LIBRARY_EXTENSION).c_str(), RTLD_LAZY);
     f = sink ? dlsym(sink, name) : nullptr;
   }
   return reinterpret_cast<F>(f);

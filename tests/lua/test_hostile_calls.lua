@@ -24,6 +24,7 @@ local TRACE = (os.getenv("MX_HOSTILE_TRACE") or "") ~= ""
 -- The Lua module replaces the list functions with its own; a build without the module
 -- leaves the registered ones.
 do
+  T.module_on_cpath()
   local ok, err = pcall(require, "reaper_MIXVALE_COBALT")
   if not ok and not tostring(err):find("luaopen_reaper_MIXVALE_COBALT", 1, true) then
     error("the plug-in did not load as a Lua module: " .. tostring(err))

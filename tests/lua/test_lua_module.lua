@@ -17,6 +17,7 @@ local NAMES = {
 
 local host_entries = {}
 for _, name in ipairs(NAMES) do host_entries[name] = reaper[name] end
+T.module_on_cpath()
 local loaded = require("reaper_MIXVALE_COBALT")
 
 local function keys_of(t)

@@ -15,7 +15,7 @@ class Environment : public ::testing::Environment {
     sim::Host& host = sim::Host::get();
     host.install_sink();
     REAPERAPI_LoadAPI(&lookup);
-    Bridge_IF::bridge_init();
+    Bridge_IF::bridge_init(GetResourcePath());
   }
   void TearDown() override { sim::Host::get().remove_sandbox(); }
 };

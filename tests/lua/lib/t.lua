@@ -2,6 +2,17 @@
 -- fresh session; the closing line counts passes and failures.
 local T = { passed = 0, failed = 0 }
 
+-- The plug-in file the host loaded from its user plug-in folder: the build for this host's
+-- major version, with the platform's library extension.
+T.MODULE_FOLDER = reaper.GetResourcePath() .. "/UserPlugins"
+T.MODULE_SUFFIX = "_for_" .. reaper.GetAppVersion():match("%d+") .. ".x" .. (reaper.GetOS() == "Other" and ".so" or ".dylib")
+
+-- Puts that folder on package.cpath so that require finds the module by its name, as a
+-- script does that loads it with require.
+function T.module_on_cpath()
+  package.cpath = T.MODULE_FOLDER .. "/?" .. T.MODULE_SUFFIX .. ";" .. package.cpath
+end
+
 function T.case(name, fn)
   sim.reset()
   local ok, err = xpcall(fn, debug.traceback)
