@@ -42,6 +42,8 @@ void install(lua_State* L);
 void set_script_path(const std::string& path);
 // The arguments the runner was given after the script's name, for sim.args().
 void set_script_args(std::vector<std::string> args);
+// The plug-in file the host loaded, for sim.plugin_path().
+void set_plugin_path(const std::string& path);
 
 // Brings the `reaper` table in line with the functions registered now: adds new ones and
 // drops those withdrawn since.

@@ -33,9 +33,21 @@ std::vector<std::string>& script_args() {
   return args;
 }
 
+std::string& plugin_path() {
+  static std::string path;
+  return path;
+}
+
 // The runner's arguments after the script's name, as a list of texts.
 int args(lua_State* L) {
   push_texts(L, script_args());
+  return 1;
+}
+
+// The plug-in file the host loaded, in its user plug-in folder: a test loads the module
+// from it whatever build or name the runner was given.
+int loaded_plugin(lua_State* L) {
+  lua_pushstring(L, plugin_path().c_str());
   return 1;
 }
 
@@ -115,12 +127,14 @@ int end_script(lua_State*) {
   return 0;
 }
 
-const control_registrar controls[] = {{"run_deferred", run_deferred}, {"end_script", end_script}, {"args", args}};
+const control_registrar controls[] = {{"run_deferred", run_deferred}, {"end_script", end_script}, {"args", args},
+                                      {"plugin_path", loaded_plugin}};
 
 }  // namespace
 
 void set_script_path(const std::string& path) { script_path() = path; }
 void set_script_args(std::vector<std::string> args) { script_args() = std::move(args); }
+void set_plugin_path(const std::string& path) { plugin_path() = path; }
 
 
 }  // namespace sim::lua_bridge

@@ -37,6 +37,7 @@ int run(const sim::ScriptRun& run) {
   // honoured). There is no `arg`: the runner's arguments reach the script through
   // sim.args() only.
   sim::lua_bridge::set_script_args({run.argv + 1, run.argv + run.argc});
+  sim::lua_bridge::set_plugin_path(run.plugin_path);
 
   sim::lua_bridge::set_script_path(std::filesystem::absolute(script).lexically_normal().string());
   int status = 0;

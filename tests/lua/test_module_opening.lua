@@ -6,6 +6,7 @@ local T = require("t")
 
 local MODULE = "reaper_MIXVALE_COBALT"
 local ENTRY = "luaopen_reaper_MIXVALE_COBALT"
+T.module_on_cpath()
 T.eq(require(MODULE), reaper, "require gives the reaper table")
 local module_file = assert(package.searchpath(MODULE, package.cpath), "the module file is on package.cpath")
 

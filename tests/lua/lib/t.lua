@@ -2,15 +2,11 @@
 -- fresh session; the closing line counts passes and failures.
 local T = { passed = 0, failed = 0 }
 
--- The plug-in file the host loaded from its user plug-in folder: the build for this host's
--- major version, with the platform's library extension.
-T.MODULE_FOLDER = reaper.GetResourcePath() .. "/UserPlugins"
-T.MODULE_SUFFIX = "_for_" .. reaper.GetAppVersion():match("%d+") .. ".x" .. (reaper.GetOS() == "Other" and ".so" or ".dylib")
-
--- Puts that folder on package.cpath so that require finds the module by its name, as a
--- script does that loads it with require.
+-- Puts the loaded plug-in file on package.cpath so that require finds the module by its
+-- name, as a script does that loads it with require (the runner may have been given
+-- another build or test build to load, so the file is the one it loaded).
 function T.module_on_cpath()
-  package.cpath = T.MODULE_FOLDER .. "/?" .. T.MODULE_SUFFIX .. ";" .. package.cpath
+  package.cpath = sim.plugin_path() .. ";" .. package.cpath
 end
 
 function T.case(name, fn)
