@@ -259,6 +259,9 @@ int call(lua_State* L) {
     if (p.kind == Param::Buffer || (p.kind == Param::Out && p.type == "char*")) {
       buffers[i].back() = '\0';
       lua_pushstring(L, buffers[i].data());
+    } else if (p.kind == Param::In && p.type == "GUID*" && slots[i] == &guids[i]) {
+      // A GUID the function fills (genGuid) comes back as its text, after the results.
+      push_guid(L, &guids[i]);
     } else if (p.kind != Param::Out && !(p.kind == Param::InOut && !lent[i])) {
       continue;
     } else if (p.type == "int*") lua_pushinteger(L, ints[i]);
