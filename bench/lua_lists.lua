@@ -48,6 +48,7 @@ local path = reaper.GetResourcePath() .. "/one_hour.wav"
 sim.write_tone(path, 440, 0.5, 3600, 48000, 1)
 local track = reaper.GetTrack(nil, 0)
 reaper.SetOnlyTrackSelected(track)
+reaper.Main_OnCommand(40914, 0)  -- make it the current track
 reaper.SetEditCurPos(0, false, false)
 assert(reaper.InsertMedia(path, 0) == 1)
 local item = reaper.GetTrackMediaItem(track, 0)

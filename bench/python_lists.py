@@ -30,6 +30,7 @@ sim.write_tone(path, 440, 0.5, 3600, 48000, 1)
 RPR_InsertTrackAtIndex(0, False)
 track = RPR_GetTrack(0, 0)
 RPR_SetOnlyTrackSelected(track)
+RPR_Main_OnCommand(40914, 0)  # make it the current track
 RPR_SetEditCurPos(0, False, False)
 assert RPR_InsertMedia(path, 0) == 1
 item = RPR_GetTrackMediaItem(track, 0)
