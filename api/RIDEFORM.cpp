@@ -53,8 +53,8 @@ std::optional<double> mean_below(const std::vector<mx_Peak>& points, const std::
   double sum = 0.0;
   int count = 0;
   for (const mx_Peak& p : points) {
-    if (p.MaxPeak->value < *bound) {
-      sum += p.MaxPeak->value;
+    if (p.MaxPeak().value < *bound) {
+      sum += p.MaxPeak().value;
       ++count;
     }
   }
@@ -64,8 +64,8 @@ std::optional<double> mean_below(const std::vector<mx_Peak>& points, const std::
 
 void add_point(riding_points& riding, double position, double level, bool voiced) {
   mx_Peak& point = riding.points.emplace_back();
-  point.Pos->set(position);
-  point.MaxPeak->set(level);
+  point.Pos().set(position);
+  point.MaxPeak().set(level);
   if (voiced) {
     ++riding.voiced;
     riding.voiced_sum += level;
@@ -173,7 +173,7 @@ void ride(MediaItem* item, sws_envelope& envelope, int ratioType) {
   mediaItem::GetMediaItemPeakList(item, peaks);  // a list it cannot read stays empty
   riding_points riding = window_points(peaks);
   peaks = {};
-  for (const mx_Peak& p : riding.points) envelope.append(p.Pos->value);
+  for (const mx_Peak& p : riding.points) envelope.append(p.Pos().value);
 
   if (!riding.points.empty()) {
     for (const point_write& w : point_gains(riding, reference_levels_of(riding, ratioType)))
@@ -195,7 +195,7 @@ void bind_sws(const char* script_name) {
 
 // --- Steps ----------------------------------------------------------------------------
 
-double entry_level(const mx_Peak& entry) { return std::min(std::abs(entry.MaxPeak->value), std::abs(entry.MinPeak->value)); }
+double entry_level(const mx_Peak& entry) { return std::min(std::abs(entry.MaxPeak().value), std::abs(entry.MinPeak().value)); }
 
 riding_points window_points(const std::vector<mx_Peak>& peaks) {
   riding_points riding;
@@ -205,7 +205,7 @@ riding_points window_points(const std::vector<mx_Peak>& peaks) {
   int loudest = 1;
   double minimum = LEVEL_CEILING;
   for (const mx_Peak& entry : peaks) {
-    times[++c] = entry.Time->value;
+    times[++c] = entry.Time().value;
     const double level = entry_level(entry);
     if (level < minimum) {
       minimum = level;
@@ -246,8 +246,8 @@ std::vector<point_write> point_gains(riding_points& riding, const reference_leve
   const int n = static_cast<int>(riding.points.size());
   for (int k = 0; k < n; ++k) {
     mx_Peak& point = riding.points[k];
-    const double level = point.MaxPeak->value;
-    const double position = point.Pos->value;
+    const double level = point.MaxPeak().value;
+    const double position = point.Pos().value;
     double gain = 0.0;
     bool write = true;
     if (levels.A2 && level < *levels.A2) {
@@ -263,7 +263,7 @@ std::vector<point_write> point_gains(riding_points& riding, const reference_leve
         }
       }
     }
-    point.PointVol->set(gain);
+    point.PointVol().set(gain);
     if (write) writes.push_back({k, position, factor_of(gain)});
   }
   return writes;
@@ -271,7 +271,7 @@ std::vector<point_write> point_gains(riding_points& riding, const reference_leve
 
 std::vector<int> flat_point_ids(const std::vector<mx_Peak>& points) {
   std::vector<int> ids;
-  const auto gain = [&](size_t k) { return points[k].PointVol->value; };
+  const auto gain = [&](size_t k) { return points[k].PointVol().value; };
   for (size_t k = 1; k + 1 < points.size(); ++k) {
     if (std::abs(gain(k) - gain(k - 1)) < FLAT_WITHIN_DB && std::abs(gain(k) - gain(k + 1)) < FLAT_WITHIN_DB)
       ids.push_back(static_cast<int>(k));

@@ -46,8 +46,8 @@ mx_errorCode line_files(const std::string& folder, std::vector<LineFile>& files)
   files.reserve(paths.size());
   for (const std::string& p : paths) {
     mx_object::mx_Path info;
-    if (path::GetPathInfo(p, info) != 0 || info.Type->value != "File") continue;
-    files.push_back({info.FileName->value, info.FilePath->value});
+    if (path::GetPathInfo(p, info) != 0 || info.Type().value != "File") continue;
+    files.push_back({info.FileName().value, info.FilePath().value});
   }
   return listing.code();
 }
@@ -72,7 +72,7 @@ MediaTrack* new_child(MediaTrack* parent, const char* name) {
 // "unique" from the children it had before.
 std::shared_ptr<VOXPAIR_Tracks> make_group(const std::string& name, first_failure& failure) {
   auto group = std::make_shared<VOXPAIR_Tracks>();
-  group->MasterName->set(name);
+  group->MasterName().set(name);
   MediaTrack* parent = track::InsertTrackSearchUniqueOnly(nullptr, name.c_str(), nullptr);
   failure.inner(parent != nullptr, ERR_INVALID_TRACK);
   MediaTrack* base = nullptr;
@@ -92,9 +92,9 @@ std::shared_ptr<VOXPAIR_Tracks> make_group(const std::string& name, first_failur
     if (!base) failure.inner((base = new_child(parent, BASE_TRACK)) != nullptr, ERR_INVALID_TRACK);
     if (!unique) failure.inner((unique = new_child(parent, UNIQUE_TRACK)) != nullptr, ERR_INVALID_TRACK);
   }
-  group->MasterTrack->set(parent);
-  group->BaseTrack->set(base);
-  group->UniqueTrack->set(unique);
+  group->MasterTrack().set(parent);
+  group->BaseTrack().set(base);
+  group->UniqueTrack().set(unique);
   return group;
 }
 
@@ -189,8 +189,8 @@ int VOXPAIR_InsertMediaItems(std::string subjectLangPath, std::string baseLangPa
     std::vector<MediaItem*> placed;
     for (const auto& group : groups) {
       for (const auto& [subject_path, base_path] : group->file_pairs) {
-        MediaItem* base = place(group->BaseTrack->value, base_path, position, mediaInterval, placed, failure);
-        MediaItem* subject = place(group->UniqueTrack->value, subject_path, position, mediaInterval, placed, failure);
+        MediaItem* base = place(group->BaseTrack().value, base_path, position, mediaInterval, placed, failure);
+        MediaItem* subject = place(group->UniqueTrack().value, subject_path, position, mediaInterval, placed, failure);
         if (matching && base && subject) match_loudness(base, subject, isRIDEFORM, RIDEFORM_ratioType, failure);
       }
     }

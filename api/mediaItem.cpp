@@ -211,7 +211,7 @@ MediaItem* insert_here(ReaProject* project, const std::string& filePath) {
 MediaItem* named(MediaItem* item, const std::string& filePath) {
   if (!item) raise(ERR_INVALID_MEDIA_ITEM);
   const mx_object::mx_Path path(filePath);
-  if (!SetMediaItemName(item, path.FileName->value.c_str())) fail_as_reported();
+  if (!SetMediaItemName(item, path.FileName().value.c_str())) fail_as_reported();
   return item;
 }
 
@@ -742,7 +742,7 @@ std::string GetSourceName(MediaItem* item, int takeIndex, bool withoutExtension)
     const char* file = source ? source->GetFileName() : nullptr;
     if (!file) return {};
     const mx_object::mx_Path path{std::string(file)};
-    return withoutExtension ? path.FileNameWithoutExtension->value : path.FileName->value;
+    return withoutExtension ? path.FileNameWithoutExtension().value : path.FileName().value;
   } catch (...) {
     return {};
   }
@@ -800,9 +800,9 @@ class into_records final : public PeakVisitor {
   void count(size_t entries) override { mx_object::mx_Peak::reserve(list_, entries); }
   void peak(double time, double maxPeak, double minPeak) override {
     mx_object::mx_Peak& peak = list_.emplace_back();
-    peak.Time->set(time);
-    peak.MaxPeak->set(maxPeak);
-    peak.MinPeak->set(minPeak);
+    peak.Time().set(time);
+    peak.MaxPeak().set(maxPeak);
+    peak.MinPeak().set(minPeak);
   }
 
  private:

@@ -271,8 +271,8 @@ void append_named(ReaProject* projID, std::vector<mx_object::TrackDetail>& recor
     if (!GetTrackIdName(projID, i, name.data(), NAME_BUFFER)) fail_as_reported();
     if (!wanted(name.data())) continue;
     mx_object::TrackDetail record;
-    record.Track->set(GetTrackItemSelect(projID, i, 0));
-    record.Index->set(i);
+    record.Track().set(GetTrackItemSelect(projID, i, 0));
+    record.Index().set(i);
     records.push_back(record);
   }
 }
@@ -301,8 +301,8 @@ bool GetTrackDepthList(ReaProject* projID, std::vector<mx_object::TrackDetail>& 
     void count(int tracks) override { records_.reserve(records_.size() + static_cast<size_t>(tracks)); }
     void track(MediaTrack* track, int depth) override {
       mx_object::TrackDetail& record = records_.emplace_back();
-      record.Track->set(track);
-      record.Depth->set(depth);
+      record.Track().set(track);
+      record.Depth().set(depth);
     }
 
    private:

@@ -7,17 +7,20 @@ namespace mx_object {
 
 class TrackDetail final : public record<TrackDetail> {
  public:
-  cell<std::string> Name;
-  cell<MediaTrack*> Track;
-  cell<double> Volume;
-  cell<int> Index;  // 0-based among the project's tracks
-  cell<int> Depth;  // folder depth
-
   static constexpr auto fields() {
-    return std::make_tuple(key("Name", &TrackDetail::Name), key("Track", &TrackDetail::Track, not_from_lua),
-                           key("Volume", &TrackDetail::Volume), key("Index", &TrackDetail::Index),
-                           key("Depth", &TrackDetail::Depth));
+    return std::make_tuple(key<std::string>("Name"),
+                           key<MediaTrack*>("Track", not_from_lua),
+                           key<double>("Volume"),
+                           key<int>("Index"),
+                           key<int>("Depth"));
   }
+
+  auto Name() const { return cell<0>(); }
+  auto Track() const { return cell<1>(); }
+  auto Volume() const { return cell<2>(); }
+  auto Index() const { return cell<3>(); }  // 0-based among the project's tracks
+  auto Depth() const { return cell<4>(); }  // folder depth
+
   static pool_of<TrackDetail> pool;
 };
 

@@ -10,20 +10,20 @@ namespace mx_object {
 
 class VOXPAIR_Tracks final : public record<VOXPAIR_Tracks> {
  public:
-  cell<std::string> MasterName;
-  cell<MediaTrack*> MasterTrack;
-  cell<MediaTrack*> BaseTrack;
-  cell<MediaTrack*> UniqueTrack;
+  static constexpr auto fields() {
+    return std::make_tuple(key<std::string>("MasterName"),
+                           key<MediaTrack*>("MasterTrack"),
+                           key<MediaTrack*>("BaseTrack"),
+                           key<MediaTrack*>("UniqueTrack"));
+  }
+
+  auto MasterName() const { return cell<0>(); }
+  auto MasterTrack() const { return cell<1>(); }
+  auto BaseTrack() const { return cell<2>(); }
+  auto UniqueTrack() const { return cell<3>(); }
 
   // Subject-language file path -> the base-language file path matched to it.
   std::map<std::string, std::string> file_pairs;
-
-  static constexpr auto fields() {
-    return std::make_tuple(key("MasterName", &VOXPAIR_Tracks::MasterName),
-                           key("MasterTrack", &VOXPAIR_Tracks::MasterTrack),
-                           key("BaseTrack", &VOXPAIR_Tracks::BaseTrack),
-                           key("UniqueTrack", &VOXPAIR_Tracks::UniqueTrack));
-  }
   static pool_of<VOXPAIR_Tracks> pool;
 };
 

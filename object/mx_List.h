@@ -41,24 +41,30 @@ T value_as(const PoolValue& value) {
   return held ? *held : T{};
 }
 
-// Where a field sits inside the block of fields it was made in (see mx_record.h). It
-// belongs to the place, not to the value: copying or assigning a field leaves it alone.
-struct field_link {
-  std::uint16_t offset = 0;  // bytes from the block's start to the field
+// Whether one field of a record has been given a value: one bit of the word its block
+// keeps for all of its fields.
+class presence {
+ public:
+  presence(std::uint32_t& bits, std::uint32_t bit) noexcept : bits_(bits), bit_(bit) {}
+  operator bool() const noexcept { return (bits_ & bit_) != 0; }
+  const presence& operator=(bool on) const noexcept {
+    bits_ = on ? bits_ | bit_ : bits_ & ~bit_;
+    return *this;
+  }
 
-  field_link() = default;
-  field_link(const field_link&) noexcept {}
-  field_link& operator=(const field_link&) noexcept { return *this; }
+ private:
+  std::uint32_t& bits_;
+  std::uint32_t bit_;
 };
 
-// One field of a record.
+// One field of a record, as reached through the record: its value and its presence,
+// both stored in the block of fields the record shares with its copies (mx_record.h).
 template <class T>
 struct mx_LitsItem_inner {
-  T value{};
-  bool present = false;  // given a value by the record's producer
-  field_link link;       // sits in the padding after `present`: the field is no larger for it
+  T& value;
+  presence present;  // given a value by the record's producer
 
-  void set(T v) {
+  void set(T v) const {
     value = std::move(v);
     present = true;
   }

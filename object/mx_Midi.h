@@ -7,17 +7,20 @@ namespace mx_object {
 
 class mx_Midi final : public record<mx_Midi> {
  public:
-  cell<int> Index;
-  cell<int> Pitch;
-  cell<int> Velocity;
-  cell<double> StartPos;
-  cell<double> EndPos;
-
   static constexpr auto fields() {
-    return std::make_tuple(key("Index", &mx_Midi::Index), key("Pitch", &mx_Midi::Pitch),
-                           key("Velocity", &mx_Midi::Velocity), key("StartPos", &mx_Midi::StartPos),
-                           key("EndPos", &mx_Midi::EndPos));
+    return std::make_tuple(key<int>("Index"),
+                           key<int>("Pitch"),
+                           key<int>("Velocity"),
+                           key<double>("StartPos"),
+                           key<double>("EndPos"));
   }
+
+  auto Index() const { return cell<0>(); }
+  auto Pitch() const { return cell<1>(); }
+  auto Velocity() const { return cell<2>(); }
+  auto StartPos() const { return cell<3>(); }
+  auto EndPos() const { return cell<4>(); }
+
   static pool_of<mx_Midi> pool;
 };
 

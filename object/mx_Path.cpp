@@ -13,7 +13,7 @@ void set_json(const string_cell& field, nlohmann::json& target, const std::strin
   if (field.present) target[key] = nlohmann::json{{"string", field.value}};
 }
 
-void set_value_from_json(string_cell& field, const nlohmann::json& source, const std::string& key) {
+void set_value_from_json(const string_cell& field, const nlohmann::json& source, const std::string& key) {
   if (!source.is_object()) return;
   const auto member = source.find(key);
   if (member == source.end() || !member->is_object() || member->empty()) return;
@@ -21,7 +21,7 @@ void set_value_from_json(string_cell& field, const nlohmann::json& source, const
   if (first.key() == "string" && first->is_string()) field.set(first->get<std::string>());
 }
 
-mx_Path::mx_Path(const std::string& path) {
+mx_Path::mx_Path(const std::string& path) : mx_Path() {
   try {
     read_path(path);
   } catch (const std::exception&) {
@@ -31,7 +31,7 @@ mx_Path::mx_Path(const std::string& path) {
 
 mx_Path mx_Path::from_typed_json(const nlohmann::json& typed) {
   mx_Path path;
-  for (const field& f : fields()) set_value_from_json(*(path.*f.member), typed, f.key);
+  for (const field& f : fields()) set_value_from_json((path.*f.cell)(), typed, f.key);
   return path;
 }
 
@@ -45,13 +45,13 @@ int mx_Path::read_path(const std::string& path) {
   const fs::path parent = absolute.parent_path();
   const std::string name = absolute.filename().string();
   const auto [stem, extension] = mx_utility::split_extension(name);
-  ParentPath->set(mx_utility::multi_to_utf8(parent.string()));
-  ParentName->set(mx_utility::multi_to_utf8(parent.filename().string()));
-  FilePath->set(mx_utility::multi_to_utf8(absolute.string()));
-  FileName->set(mx_utility::multi_to_utf8(name));
-  FileNameWithoutExtension->set(mx_utility::multi_to_utf8(stem));
-  Extension->set(mx_utility::multi_to_utf8(extension));
-  Type->set(fs::is_directory(status) ? "Folder" : fs::is_regular_file(status) ? "File" : "");
+  ParentPath().set(mx_utility::multi_to_utf8(parent.string()));
+  ParentName().set(mx_utility::multi_to_utf8(parent.filename().string()));
+  FilePath().set(mx_utility::multi_to_utf8(absolute.string()));
+  FileName().set(mx_utility::multi_to_utf8(name));
+  FileNameWithoutExtension().set(mx_utility::multi_to_utf8(stem));
+  Extension().set(mx_utility::multi_to_utf8(extension));
+  Type().set(fs::is_directory(status) ? "Folder" : fs::is_regular_file(status) ? "File" : "");
   return mx_error::ERR_NONE;
 }
 
@@ -65,7 +65,7 @@ void mx_Path::set_value_from_luatable(lua_State* L, int index) {
 
 nlohmann::json mx_Path::to_json() {
   nlohmann::json out;
-  for (const field& f : fields()) set_json(*(this->*f.member), out, f.key);
+  for (const field& f : fields()) set_json((this->*f.cell)(), out, f.key);
   return out;
 }
 

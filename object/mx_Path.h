@@ -17,21 +17,21 @@ using string_cell = mx_LitsItem_inner<std::string>;
 // source[key] when it is an object whose first member in key order is "string", holding
 // a JSON string, and then marks the field present.
 void set_json(const string_cell& field, nlohmann::json& target, const std::string& key);
-void set_value_from_json(string_cell& field, const nlohmann::json& source, const std::string& key);
+void set_value_from_json(const string_cell& field, const nlohmann::json& source, const std::string& key);
 
 class mx_Path final : public mx_List {
  public:
-  cell<std::string> ParentPath;  // the parent of the absolute path
-  cell<std::string> ParentName;  // the parent's last component
-  cell<std::string> FilePath;    // the absolute path, not normalised, links not resolved
-  cell<std::string> FileName;    // its last component
-  cell<std::string> FileNameWithoutExtension;  // before the last dot of FileName
-  cell<std::string> Extension;                 // after it, without the dot
-  cell<std::string> Type;                      // "Folder", "File" or ""
+  string_cell ParentPath() const { return cell<0>(); }  // the parent of the absolute path
+  string_cell ParentName() const { return cell<1>(); }  // the parent's last component
+  string_cell FilePath() const { return cell<2>(); }    // the absolute path, not normalised, links not resolved
+  string_cell FileName() const { return cell<3>(); }    // its last component
+  string_cell FileNameWithoutExtension() const { return cell<4>(); }  // before the last dot of FileName
+  string_cell Extension() const { return cell<5>(); }                 // after it, without the dot
+  string_cell Type() const { return cell<6>(); }                      // "Folder", "File" or ""
 
   struct field {
     const char* key;
-    cell<std::string> mx_Path::*member;
+    string_cell (mx_Path::*cell)() const;
   };
   static constexpr std::array<field, 7> fields() {
     return {{{"ParentPath", &mx_Path::ParentPath},
@@ -43,7 +43,7 @@ class mx_Path final : public mx_List {
              {"Type", &mx_Path::Type}}};
   }
 
-  mx_Path() = default;
+  mx_Path() : fields_(field_hold::make<block>()) {}
   mx_Path(const mx_Path&) = default;
   mx_Path& operator=(const mx_Path&) = default;
   // Reads the path; a path that cannot be read leaves every field absent.
@@ -57,6 +57,15 @@ class mx_Path final : public mx_List {
   void pushvalue(lua_State* L) const override;
   void set_value_from_luatable(lua_State* L, int index) override;
   nlohmann::json to_json() override;
+
+ private:
+  using block = field_block<std::string, std::string, std::string, std::string, std::string, std::string, std::string>;
+  template <size_t I>
+  string_cell cell() const noexcept {
+    return fields_.field<I, block>();
+  }
+
+  field_hold fields_;
 };
 
 }  // namespace mx_object

@@ -17,7 +17,7 @@ void push_luavalue(const string_cell& field, lua_State* L, const std::string& ke
 
 void push_path(const mx_Path& path, lua_State* L) {
   lua_createtable(L, 0, 0);
-  for (const mx_Path::field& f : mx_Path::fields()) push_luavalue(*(path.*f.member), L, f.key);
+  for (const mx_Path::field& f : mx_Path::fields()) push_luavalue((path.*f.cell)(), L, f.key);
 }
 
 // Every string-keyed entry named like a field; a value that is not a string reads as "".
@@ -38,7 +38,7 @@ void read_path(mx_Path& path, lua_State* L, int index) {
       if (name != f.key) continue;
       size_t n = 0;
       const char* value = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &n) : nullptr;
-      (path.*f.member)->set(value ? std::string(value, n) : std::string());
+      (path.*f.cell)().set(value ? std::string(value, n) : std::string());
     }
     lua_settop(L, -2);
   }

@@ -8,18 +8,22 @@ namespace mx_object {
 
 class mx_Peak final : public record<mx_Peak> {
  public:
-  cell<double> Time;  // from the start of the item
-  cell<double> MaxPeak;
-  cell<double> MinPeak;
-  cell<double> Frequency;
-  cell<double> Pos;       // from the start of the item
-  cell<double> PointVol;  // gain change given to the point
-
   static constexpr auto fields() {
-    return std::make_tuple(key("Time", &mx_Peak::Time), key("MaxPeak", &mx_Peak::MaxPeak),
-                           key("MinPeak", &mx_Peak::MinPeak), key("Frequency", &mx_Peak::Frequency),
-                           key("Pos", &mx_Peak::Pos), key("PointVol", &mx_Peak::PointVol));
+    return std::make_tuple(key<double>("Time"),
+                           key<double>("MaxPeak"),
+                           key<double>("MinPeak"),
+                           key<double>("Frequency"),
+                           key<double>("Pos"),
+                           key<double>("PointVol"));
   }
+
+  auto Time() const { return cell<0>(); }  // from the start of the item
+  auto MaxPeak() const { return cell<1>(); }
+  auto MinPeak() const { return cell<2>(); }
+  auto Frequency() const { return cell<3>(); }
+  auto Pos() const { return cell<4>(); }  // from the start of the item
+  auto PointVol() const { return cell<5>(); }  // gain change given to the point
+
   static pool_of<mx_Peak> pool;
 };
 

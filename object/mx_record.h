@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -35,17 +36,26 @@ struct MediaTrack;
 
 namespace mx_object {
 
-// How fields are stored. The fields a record declares live together in one block; each
-// cell of each copy of the record points at its field and is one hold on that block, and
-// the block is destroyed when its last hold goes. A field finds its block through the
-// offset kept in its link, so a cell is one pointer and copying one is an increment.
+// How fields are stored. All the fields a record declares live together in one block,
+// and the record keeps one pointer to it: no operation gives one record's field to
+// another record, so a field never needs a place of its own. Each copy of a record is
+// one hold on the block, and the block is destroyed when its last hold goes. Where each
+// key's field sits in the block follows from the record's one table of keys, and the
+// block keeps the presence of all of its fields in one word, so a block costs its
+// fields and eight bytes.
 //
-// Records, their copies and their cells are made, copied and destroyed on the host's
+// Records, their copies and their blocks are made, copied and destroyed on the host's
 // main thread only (scripts and the host call the plug-in there), so holds are plain
 // counters and the slabs below have no lock.
 struct block_header {
   std::uint32_t holds;
-  std::uint32_t chunk_offset;  // bytes back from the block to the chunk it was cut from
+  std::uint32_t place;  // the chunk's distance in 8-byte units above 8 bits of presence
+
+  static constexpr unsigned PRESENCE_BITS = 8;
+  static constexpr std::uint32_t PRESENCE = (1u << PRESENCE_BITS) - 1;
+
+  block_header(std::uint32_t chunk_units) noexcept : holds(1), place(chunk_units << PRESENCE_BITS) {}
+  size_t chunk_offset() const noexcept { return size_t{place >> PRESENCE_BITS} * 8; }
 };
 
 // Blocks of one layout, cut from chunks. A block finds its chunk through its offset, and
@@ -62,11 +72,11 @@ class block_slab {
   block_slab(const block_slab&) = delete;
   block_slab& operator=(const block_slab&) = delete;
 
-  // Raw room for one block and the offset its header keeps; throws std::bad_alloc when
-  // no chunk can be had.
+  // Raw room for one block and the distance its header keeps, in 8-byte units; throws
+  // std::bad_alloc when no chunk can be had.
   struct room {
     void* at;
-    std::uint32_t chunk_offset;
+    std::uint32_t chunk_units;
   };
   room take();
   // Destroys the block's fields and gives its room back.
@@ -121,11 +131,11 @@ inline block_slab::room block_slab::take() {
   }
   ++c->live;
   if (!c->free && static_cast<size_t>(c->end - c->unused) < size_) unlist(c);
-  return {block, static_cast<std::uint32_t>(static_cast<char*>(block) - reinterpret_cast<char*>(c))};
+  return {block, static_cast<std::uint32_t>((static_cast<char*>(block) - reinterpret_cast<char*>(c)) / 8)};
 }
 
 inline void block_slab::give(block_header* block) noexcept {
-  auto* c = reinterpret_cast<chunk*>(reinterpret_cast<char*>(block) - block->chunk_offset);
+  auto* c = reinterpret_cast<chunk*>(reinterpret_cast<char*>(block) - block->chunk_offset());
   block_slab& slab = *c->owner;
   slab.destroy_(block);
   *reinterpret_cast<void**>(block) = c->free;
@@ -136,27 +146,21 @@ inline void block_slab::give(block_header* block) noexcept {
   if (c->live == 0 && (c->large || slab.room_ != c || c->next)) slab.retire(c);
 }
 
-// The fields of cell types T..., as one block.
+// The fields of types T..., in key order, as one block.
 template <class... T>
 struct field_block : block_header {
-  std::tuple<mx_LitsItem_inner<T>...> fields;
+  std::tuple<T...> values;
 
-  explicit field_block(std::uint32_t chunk_offset) noexcept : block_header{0, chunk_offset} {
-    const char* start = reinterpret_cast<const char*>(static_cast<block_header*>(this));
-    std::apply([&](auto&... f) { ((f.link.offset = offset_of(start, f)), ...); }, fields);
-  }
+  explicit field_block(std::uint32_t chunk_units) noexcept : block_header(chunk_units) {}
 
   static void destroy(block_header* block) noexcept { static_cast<field_block*>(block)->~field_block(); }
 
- private:
-  template <class F>
-  static std::uint16_t offset_of(const char* start, const F& f) noexcept {
-    return static_cast<std::uint16_t>(reinterpret_cast<const char*>(&f) - start);
-  }
-  static_assert(sizeof...(T) > 0 && sizeof(std::tuple<mx_LitsItem_inner<T>...>) + sizeof(block_header) <
-                                        block_slab::CHUNK_BYTES / 4,
-                "a block must fit a chunk several times, and its offsets 16 bits");
-  static_assert(block_slab::LARGEST_CHUNK <= UINT32_MAX, "a block's chunk offset is 32 bits");
+  static_assert(sizeof...(T) > 0 && sizeof...(T) <= block_header::PRESENCE_BITS, "one presence bit per field");
+  static_assert(alignof(std::tuple<T...>) >= 8, "blocks lie on 8-byte units of their chunk");
+  static_assert(block_slab::LARGEST_CHUNK / 8 < (size_t{1} << (32 - block_header::PRESENCE_BITS)),
+                "a block's distance to its chunk fits its header");
+  static_assert(sizeof(std::tuple<T...>) + sizeof(block_header) < block_slab::CHUNK_BYTES / 4,
+                "a block must fit a chunk several times");
 };
 
 // The slab of one block layout. Constant-initialised and never destroyed, so records
@@ -164,100 +168,44 @@ struct field_block : block_header {
 template <class Block>
 inline block_slab slab_of{sizeof(Block), &Block::destroy};
 
-// Hands the cells of a record under construction their fields: the record opens a block
-// for its key types before its cells are constructed, and each cell then takes the next
-// field (a record declares its cells in key order). A cell made any other way, or whose
-// type is not the next one, gets a block of its own.
-class cell_block {
+// A record's hold on its block of fields. Copies of a record share the block, so
+// copying the hold shares it; there is deliberately no move, which would leave the
+// source without fields.
+class field_hold {
  public:
-  template <class T>
-  static mx_LitsItem_inner<T>* take() {
-    if (next_ < count_ && tags_[next_] == &tag<T>) {
-      auto* field = static_cast<mx_LitsItem_inner<T>*>(slots_[next_]);
-      ++open_->holds;
-      if (++next_ == count_) open_ = nullptr;
-      return field;
-    }
-    abandon();  // cells out of key order: the fields already taken keep their block
-    auto* own = make<field_block<T>>();
-    own->holds = 1;
-    return &std::get<0>(own->fields);
-  }
-
-  template <class T>
-  static void hold(mx_LitsItem_inner<T>* field) noexcept {
-    ++block_of(field)->holds;
-  }
-  template <class T>
-  static void drop(mx_LitsItem_inner<T>* field) noexcept {
-    block_header* block = block_of(field);
-    if (--block->holds == 0) block_slab::give(block);
-  }
-
-  // Makes the block for a record whose keys have the cell types T..., ready for its cells.
-  template <class... T>
-  static void open() {
-    using block = field_block<T...>;
-    auto* made = make<block>();
-    abandon();
-    static constexpr const void* tags[] = {&tag<T>...};
-    static void* slots[sizeof...(T)];
-    std::apply([](auto&... f) {
-      size_t i = 0;
-      ((slots[i++] = &f), ...);
-    }, made->fields);
-    open_ = made;
-    tags_ = tags;
-    slots_ = slots;
-    next_ = 0;
-    count_ = sizeof...(T);
-  }
-
- private:
+  // A new block of the layout Block, its fields empty and absent.
   template <class Block>
-  static Block* make() {
+  static field_hold make() {
     const block_slab::room room = slab_of<Block>.take();
-    return new (room.at) Block(room.chunk_offset);
-  }
-  template <class T>
-  static block_header* block_of(mx_LitsItem_inner<T>* field) noexcept {
-    return reinterpret_cast<block_header*>(reinterpret_cast<char*>(field) - field->link.offset);
-  }
-  // A block opened for a record whose cells never came is given back.
-  static void abandon() noexcept {
-    if (open_ && open_->holds == 0) block_slab::give(open_);
-    open_ = nullptr;
-    next_ = count_ = 0;
+    return field_hold(new (room.at) Block(room.chunk_units));
   }
 
-  template <class T>
-  static inline const char tag = 0;
-  static inline block_header* open_ = nullptr;
-  static inline const void* const* tags_ = nullptr;
-  static inline void* const* slots_ = nullptr;
-  static inline size_t next_ = 0, count_ = 0;
-};
-
-// A record's hold on one field. Copies of a record share their fields, so copying a
-// cell shares it; there is deliberately no move, which would leave the source without.
-template <class T>
-class cell {
- public:
-  cell() : field_(cell_block::take<T>()) {}
-  cell(const cell& other) noexcept : field_(other.field_) { cell_block::hold(field_); }
-  cell& operator=(const cell& other) noexcept {
-    cell_block::hold(other.field_);  // first: the two may already share the field
-    cell_block::drop(field_);
-    field_ = other.field_;
+  field_hold(const field_hold& other) noexcept : block_(other.block_) { ++block_->holds; }
+  field_hold& operator=(const field_hold& other) noexcept {
+    ++other.block_->holds;  // first: the two may already share the block
+    drop();
+    block_ = other.block_;
     return *this;
   }
-  ~cell() { cell_block::drop(field_); }
+  ~field_hold() { drop(); }
 
-  mx_LitsItem_inner<T>* operator->() const noexcept { return field_; }
-  mx_LitsItem_inner<T>& operator*() const noexcept { return *field_; }
+  // Bit i set when the i-th field is present.
+  unsigned presence_bits() const noexcept { return block_->place & block_header::PRESENCE; }
+
+  // Field I of the block, whose layout the caller names.
+  template <size_t I, class Block>
+  auto field() const noexcept {
+    auto& value = std::get<I>(static_cast<Block*>(block_)->values);
+    return mx_LitsItem_inner<std::decay_t<decltype(value)>>{value, presence(block_->place, 1u << I)};
+  }
 
  private:
-  mx_LitsItem_inner<T>* field_;
+  explicit field_hold(block_header* block) noexcept : block_(block) {}
+  void drop() noexcept {
+    if (--block_->holds == 0) block_slab::give(block_);
+  }
+
+  block_header* block_;
 };
 
 // The type name scripts see for a field, and the PoolValue alternative that carries it.
@@ -284,31 +232,44 @@ struct cell_traits<int> {
   using pooled = int;
 };
 
-template <class R, class T>
-struct field {
+// One key of a record type: its name and the type of its field.
+template <class T>
+struct field_key {
   const char* key;
-  cell<T> R::*member;
   bool from_lua;  // read by set_value_from_luatable
 };
 
-template <class R, class T>
-constexpr field<R, T> key(const char* name, cell<T> R::*member, bool from_lua = true) {
-  return {name, member, from_lua};
+template <class T>
+constexpr field_key<T> key(const char* name, bool from_lua = true) {
+  return {name, from_lua};
 }
 inline constexpr bool not_from_lua = false;
 
+// The block layout of a table of keys.
+template <class Keys>
+struct block_for;
+template <class... T>
+struct block_for<std::tuple<field_key<T>...>> {
+  using type = field_block<T...>;
+};
+
 // The operations of a record type R, which lists its keys in order as
-//   static constexpr auto fields() { return std::make_tuple(key("Name", &R::Name), ...); }
-// and declares `static pool_of<R> pool;`.
+//   static constexpr auto fields() { return std::make_tuple(key<std::string>("Name"), ...); }
+// reaches the field of its i-th key as cell<i>(), and declares `static pool_of<R> pool;`.
 template <class R>
 class record : public mx_List {
  public:
-  // Calls visit(field, cell) on each field in key order until one returns true; tells
+  // Calls visit(key, cell) on each field in key order until one returns true; tells
   // whether one did. Cells are shared, so a const record still reaches writable cells.
   template <class Visit>
   bool find_field(Visit&& visit) const {
-    return std::apply([&](const auto&... f) { return (visit(f, *(self().*(f.member))) || ...); },
-                      R::fields());
+    return visit_fields(visit, std::make_index_sequence<std::tuple_size_v<decltype(R::fields())>>());
+  }
+
+  // The field of the I-th key.
+  template <size_t I>
+  auto cell() const noexcept {
+    return fields_.template field<I, block_t<>>();
   }
 
   // Room for `more` records at the end of `list` and for their cells, for a list that
@@ -316,11 +277,11 @@ class record : public mx_List {
   static void reserve(std::vector<R>& list, size_t more) {
     list.reserve(list.size() + more);
     map_ahead(list.data() + list.size(), more * sizeof(R));
-    expect_cells(more, R::fields());
+    slab_of<block_t<>>.expect(more);
   }
 
   void pushvalue(lua_State* L) const override {
-    if (const auto push = lua_conversion<R>::push) push(self(), L);
+    if (const auto push = lua_conversion<R>::push) push(static_cast<const R&>(*this), L);
   }
   void set_value_from_luatable(lua_State* L, int index) override {
     if (const auto read = lua_conversion<R>::read) read(static_cast<R&>(*this), L, index);
@@ -343,14 +304,7 @@ class record : public mx_List {
     return info;
   }
 
-  int get_size() override {
-    int n = 0;
-    find_field([&](const auto&, const auto& c) {
-      n += c.present ? 1 : 0;
-      return false;
-    });
-    return n;
-  }
+  int get_size() override { return static_cast<int>(std::bitset<32>(present_fields()).count()); }
 
   PoolValue get_value(std::string key) override {
     PoolValue out;
@@ -363,15 +317,7 @@ class record : public mx_List {
     return out;
   }
 
-  unsigned present_fields() const override {
-    unsigned mask = 0, bit = 1;
-    find_field([&](const auto&, const auto& c) {
-      mask |= c.present ? bit : 0;
-      bit <<= 1;
-      return false;
-    });
-    return mask;
-  }
+  unsigned present_fields() const override { return fields_.presence_bits(); }
 
   void add_present_keys(std::vector<std::pair<const char*, const char*>>& keys) const override {
     find_field([&](const auto& f, const auto& c) {
@@ -402,22 +348,26 @@ class record : public mx_List {
   }
 
  protected:
-  record() { open_cells(R::fields()); }
+  record() : fields_(field_hold::make<block_t<>>()) {}
   record(const record&) = default;
   record& operator=(const record&) = default;
   ~record() = default;
 
  private:
-  const R& self() const { return static_cast<const R&>(*this); }
+  // An alias template, as R is complete only once its own body is.
+  template <class Self = R>
+  using block_t = typename block_for<decltype(Self::fields())>::type;
 
-  template <class... T>
-  static void open_cells(const std::tuple<field<R, T>...>&) {
-    cell_block::open<T...>();
+  template <class Visit, size_t... I>
+  bool visit_fields(Visit& visit, std::index_sequence<I...>) const {
+    constexpr auto keys = R::fields();
+    return ([&] {
+      auto c = cell<I>();
+      return visit(std::get<I>(keys), c);
+    }() || ...);
   }
-  template <class... T>
-  static void expect_cells(size_t records, const std::tuple<field<R, T>...>&) {
-    slab_of<field_block<T...>>.expect(records);
-  }
+
+  field_hold fields_;
 };
 
 }  // namespace mx_object

@@ -75,39 +75,39 @@ TEST_F(LuaState, RecordTablesHoldThePresentFieldsWithTheirLuaTypes) {
   EXPECT_EQ(pushed(fresh), "");
 
   TrackDetail listed;  // as a depth list fills it
-  listed.Track->set(track(0x1000));
-  listed.Depth->set(-1);
-  listed.Name->value = "not present";
+  listed.Track().set(track(0x1000));
+  listed.Depth().set(-1);
+  listed.Name().value = "not present";
   std::ostringstream light;
   light << static_cast<void*>(track(0x1000));
   EXPECT_EQ(pushed(listed), "Depth=int:-1 Track=light:" + light.str());
 
   TrackDetail full;
-  full.Name->set("Dialogue");
-  full.Track->set(nullptr);  // present but null: the key stays out
-  full.Volume->set(-3.5);
-  full.Index->set(4);
-  full.Depth->set(0);
+  full.Name().set("Dialogue");
+  full.Track().set(nullptr);  // present but null: the key stays out
+  full.Volume().set(-3.5);
+  full.Index().set(4);
+  full.Depth().set(0);
   EXPECT_EQ(pushed(full), "Depth=int:0 Index=int:4 Name=string:Dialogue Volume=float:-3.5");
 
   mx_Peak peak;  // a peak entry
-  peak.Time->set(0.001);
-  peak.MaxPeak->set(-6.0);
-  peak.MinPeak->set(-7.25);
+  peak.Time().set(0.001);
+  peak.MaxPeak().set(-6.0);
+  peak.MinPeak().set(-7.25);
   EXPECT_EQ(pushed(peak), "MaxPeak=float:-6 MinPeak=float:-7.25 Time=float:0.001");
 
   mx_Midi note;
-  note.Index->set(1);
-  note.Pitch->set(60);
-  note.Velocity->set(100);
-  note.StartPos->set(1.0);
-  note.EndPos->set(1.5);
+  note.Index().set(1);
+  note.Pitch().set(60);
+  note.Velocity().set(100);
+  note.StartPos().set(1.0);
+  note.EndPos().set(1.5);
   EXPECT_EQ(pushed(note), "EndPos=float:1.5 Index=int:1 Pitch=int:60 StartPos=float:1 Velocity=int:100");
 
   VOXPAIR_Tracks group;
-  group.MasterName->set("EN");
-  group.MasterTrack->set(track(0x2000));
-  group.BaseTrack->set(nullptr);
+  group.MasterName().set("EN");
+  group.MasterTrack().set(track(0x2000));
+  group.BaseTrack().set(nullptr);
   light.str("");
   light << static_cast<void*>(track(0x2000));
   EXPECT_EQ(pushed(group), "MasterName=string:EN MasterTrack=light:" + light.str());
@@ -119,11 +119,11 @@ TEST_F(LuaState, TablesReadIntoFieldsByTheirTypes) {
   TrackDetail t;
   t.set_value_from_luatable(L, -1);  // a relative index reads the same table
   EXPECT_EQ(lua_gettop(L), 1);
-  EXPECT_EQ(t.Name->value, "x");
-  EXPECT_FALSE(t.Track->present);  // never read from Lua
-  EXPECT_EQ(t.Volume->value, 2.0);
-  EXPECT_EQ(t.Index->value, 3);
-  EXPECT_EQ(t.Depth->value, 0);  // a float without an integral value
+  EXPECT_EQ(t.Name().value, "x");
+  EXPECT_FALSE(t.Track().present);  // never read from Lua
+  EXPECT_EQ(t.Volume().value, 2.0);
+  EXPECT_EQ(t.Index().value, 3);
+  EXPECT_EQ(t.Depth().value, 0);  // a float without an integral value
   EXPECT_EQ(t.get_size(), 4);
   lua_settop(L, 0);
 
@@ -132,21 +132,21 @@ TEST_F(LuaState, TablesReadIntoFieldsByTheirTypes) {
   lua_setglobal(L, "ud");
   push_chunk("return {MasterName = 5, MasterTrack = ud, BaseTrack = 'track', UniqueTrack = io.stdout}");
   VOXPAIR_Tracks group;
-  group.MasterName->value = "kept?";
+  group.MasterName().value = "kept?";
   group.set_value_from_luatable(L, 1);
-  EXPECT_EQ(group.MasterName->value, "");
-  EXPECT_EQ(group.MasterTrack->value, track(reinterpret_cast<uintptr_t>(full_userdata)));
-  EXPECT_EQ(group.BaseTrack->value, nullptr);
-  EXPECT_NE(group.UniqueTrack->value, nullptr);
+  EXPECT_EQ(group.MasterName().value, "");
+  EXPECT_EQ(group.MasterTrack().value, track(reinterpret_cast<uintptr_t>(full_userdata)));
+  EXPECT_EQ(group.BaseTrack().value, nullptr);
+  EXPECT_NE(group.UniqueTrack().value, nullptr);
   EXPECT_EQ(group.get_size(), 4);
   lua_settop(L, 0);
 
   push_chunk("return {Pitch = '60', Velocity = 2^40, StartPos = '1.5', EndPos = -0.25}");
   mx_Midi note;
   note.set_value_from_luatable(L, 1);
-  EXPECT_EQ(note.Pitch->value, 0);
-  EXPECT_EQ(note.StartPos->value, 0.0);
-  EXPECT_EQ(note.EndPos->value, -0.25);
+  EXPECT_EQ(note.Pitch().value, 0);
+  EXPECT_EQ(note.StartPos().value, 0.0);
+  EXPECT_EQ(note.EndPos().value, -0.25);
   EXPECT_EQ(note.get_size(), 4);
 }
 

@@ -47,8 +47,8 @@ TEST_F(Pools, KeyInfoCountsPresentFieldsOnly) {
   TrackDetail t;
   EXPECT_EQ(t.get_size(), 0);
   EXPECT_THROW(t.get_key_info(0), std::out_of_range);
-  t.Track->set(nullptr);
-  t.Depth->set(2);
+  t.Track().set(nullptr);
+  t.Depth().set(2);
   EXPECT_EQ(t.get_size(), 2);
   EXPECT_EQ(t.get_key_info(0), std::make_pair(std::string("Track"), std::string("MediaTrack*")));
   EXPECT_EQ(t.get_key_info(1), std::make_pair(std::string("Depth"), std::string("int")));
@@ -61,7 +61,7 @@ TEST_F(Pools, KeyInfoCountsPresentFieldsOnly) {
     }
   }
   VOXPAIR_Tracks v;
-  v.MasterName->set("JP");
+  v.MasterName().set("JP");
   EXPECT_EQ(v.get_key_info(0), std::make_pair(std::string("MasterName"), std::string("string")));
 }
 
@@ -76,10 +76,10 @@ TEST_F(Pools, ValuesAreStoredOnlyInTheirOwnType) {
   t.set_value("Index", PoolValue(2));
   EXPECT_EQ(t.get_value("Index"), PoolValue(2));
   t.set_value("Track", pool_value<void*>(&t));
-  EXPECT_EQ(t.Track->value, reinterpret_cast<MediaTrack*>(&t));
+  EXPECT_EQ(t.Track().value, reinterpret_cast<MediaTrack*>(&t));
   t.set_value("Name", pool_value<bool>(true));
   t.set_value("Name", pool_value<std::string>("N"));
-  EXPECT_EQ(t.Name->value, "N");
+  EXPECT_EQ(t.Name().value, "N");
   EXPECT_EQ(t.get_size(), 0);  // values set by key never make a field present
 
   mx_Peak p;
@@ -97,18 +97,18 @@ TEST_F(Pools, CopiesShareTheirCellsAndOwnTheirHandles) {
   EXPECT_EQ(a.handle, handle_of(&a));
   EXPECT_EQ(b.handle, handle_of(&b));
   mx_Peak c(std::move(a));  // a "move" copies: the source keeps its cells
-  c.MaxPeak->set(-3.0);
-  EXPECT_EQ(a.MaxPeak->value, -3.0);
+  c.MaxPeak().set(-3.0);
+  EXPECT_EQ(a.MaxPeak().value, -3.0);
   EXPECT_EQ(c.handle, handle_of(&c));
 
   std::vector<TrackDetail> grown;
   for (int i = 0; i < 20; ++i) {
     grown.emplace_back();
-    grown.back().Index->set(i);
+    grown.back().Index().set(i);
   }
   for (int i = 0; i < 20; ++i) {
     EXPECT_EQ(grown[i].handle, handle_of(&grown[i]));
-    EXPECT_EQ(grown[i].Index->value, i);
+    EXPECT_EQ(grown[i].Index().value, i);
   }
 }
 
@@ -140,7 +140,7 @@ TEST_F(Pools, PooledListsHoldPooledCopies) {
   EXPECT_FALSE(mx_List::release_mxList(handle_of(empty)));
 
   std::vector<mx_Peak> peaks(3);
-  for (int i = 0; i < 3; ++i) peaks[i].Time->set(i * 0.001);
+  for (int i = 0; i < 3; ++i) peaks[i].Time().set(i * 0.001);
   const std::vector<mx_List*> pointers = mx_List::to_mxList_array(peaks);
   ASSERT_EQ(pointers.size(), 3u);
   EXPECT_EQ(pointers[2], &peaks[2]);
@@ -155,13 +155,13 @@ TEST_F(Pools, PooledListsHoldPooledCopies) {
     EXPECT_EQ(copy->handle, handle_of(copy));
     EXPECT_EQ(mx_List::find_record(copy->handle), copy);
     EXPECT_EQ(copy->get_key_info(0).first, "Time");
-    peaks[i].Time->value = 9.0;  // shared with the pooled copy
+    peaks[i].Time().value = 9.0;  // shared with the pooled copy
     EXPECT_EQ(copy->get_value("Time"), PoolValue(9.0));
   }
   EXPECT_TRUE(mx_List::release_mxList(handle_of(list)));
   EXPECT_EQ(pooled_records(), 0u);
   EXPECT_TRUE(mx_List::mxList_pool.empty());
-  EXPECT_EQ(peaks[0].Time->value, 9.0);  // the originals keep their cells
+  EXPECT_EQ(peaks[0].Time().value, 9.0);  // the originals keep their cells
 }
 
 // A depth list as a producer hands it to Python: present fields are what the script
@@ -169,8 +169,8 @@ TEST_F(Pools, PooledListsHoldPooledCopies) {
 TEST_F(Pools, ProducedListsReadThroughTheExports) {
   std::vector<TrackDetail> tracks(2);
   for (int i = 0; i < 2; ++i) {
-    tracks[i].Track->set(reinterpret_cast<MediaTrack*>(0x100 + i));
-    tracks[i].Depth->set(i);
+    tracks[i].Track().set(reinterpret_cast<MediaTrack*>(0x100 + i));
+    tracks[i].Depth().set(i);
   }
   const unsigned long long list = handle_of(mx_List::pool_mxList_array(tracks));
   ASSERT_EQ(py_get_obj_size(list), 2);

@@ -49,11 +49,11 @@ TEST_F(PeakList, OneRecordPerMillisecondWithLevelsInDecibels) {
   session().add_take(item)->source = sim::open_file_source(file);
   MediaItem* kept = session().add_item(track);  // without takes
   std::vector<mx_object::mx_Peak> peaks(1);
-  peaks[0].Time->set(-1.0);
+  peaks[0].Time().set(-1.0);
   const auto peak_list = &mx_api::mediaItem::GetMediaItemPeakList;
   ASSERT_TRUE(peak_list(item, peaks));
   ASSERT_EQ(peaks.size(), 1001u);
-  EXPECT_EQ(peaks[0].Time->value, -1.0) << "records already there stay first";
+  EXPECT_EQ(peaks[0].Time().value, -1.0) << "records already there stay first";
   struct Window {
     size_t index;
     double max, min;
@@ -61,13 +61,13 @@ TEST_F(PeakList, OneRecordPerMillisecondWithLevelsInDecibels) {
   for (const Window& w : {Window{1, -6.0206, -6.0206}, Window{2, 1.5836, 0.0}, Window{3, -80.0, -80.0},
                           Window{4, -80.0, -80.0}, Window{5, 0.0, 0.0}}) {
     const mx_object::mx_Peak& p = peaks[w.index];
-    EXPECT_NEAR(p.Time->value, (w.index - 1) * 0.001, 1e-12) << w.index;
-    EXPECT_EQ(p.MaxPeak->value, w.max) << w.index;
-    EXPECT_EQ(p.MinPeak->value, w.min) << w.index;
-    EXPECT_TRUE(p.Time->present && p.MaxPeak->present && p.MinPeak->present);
-    EXPECT_FALSE(p.Frequency->present || p.Pos->present || p.PointVol->present);
+    EXPECT_NEAR(p.Time().value, (w.index - 1) * 0.001, 1e-12) << w.index;
+    EXPECT_EQ(p.MaxPeak().value, w.max) << w.index;
+    EXPECT_EQ(p.MinPeak().value, w.min) << w.index;
+    EXPECT_TRUE(p.Time().present && p.MaxPeak().present && p.MinPeak().present);
+    EXPECT_FALSE(p.Frequency().present || p.Pos().present || p.PointVol().present);
   }
-  EXPECT_NEAR(peaks.back().Time->value, 0.999, 1e-12);
+  EXPECT_NEAR(peaks.back().Time().value, 0.999, 1e-12);
 
   struct Length {
     double seconds;
@@ -95,7 +95,7 @@ TEST_F(PeakList, OneRecordPerMillisecondWithLevelsInDecibels) {
   std::vector<mx_object::mx_Peak> selected;
   ASSERT_TRUE(mx_api::mediaItem::GetSelectedMediaIdPeakList(nullptr, 0, selected));
   ASSERT_EQ(selected.size(), 1000u);
-  EXPECT_EQ(selected[1].MaxPeak->value, 1.5836);
+  EXPECT_EQ(selected[1].MaxPeak().value, 1.5836);
 }
 
 }  // namespace
@@ -120,10 +120,10 @@ TEST_F(PeakList, LinesLongerThanOneHostAnswerAreReadWhole) {
   ASSERT_TRUE(mx_api::mediaItem::GetMediaItemPeakList(item, peaks));
   ASSERT_EQ(peaks.size(), windows);
   for (size_t j : {size_t{0}, size_t{0xFFFFE}, size_t{0xFFFFF}, size_t{0x100000}, windows - 1001}) {
-    EXPECT_DOUBLE_EQ(peaks[j].MaxPeak->value, -12.0412) << "window " << j;
+    EXPECT_DOUBLE_EQ(peaks[j].MaxPeak().value, -12.0412) << "window " << j;
   }
-  EXPECT_DOUBLE_EQ(peaks[windows - 1].MaxPeak->value, -6.0206);
-  EXPECT_DOUBLE_EQ(peaks[windows - 1].Time->value, static_cast<double>(windows - 1) * 0.001);
+  EXPECT_DOUBLE_EQ(peaks[windows - 1].MaxPeak().value, -6.0206);
+  EXPECT_DOUBLE_EQ(peaks[windows - 1].Time().value, static_cast<double>(windows - 1) * 0.001);
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ class PathInfo : public mxtest::NativeTest {
     std::string parent_path, parent_name, file_path, file_name, stem, extension, type;
   };
   static Fields fields(const mx_object::mx_Path& p) {
-    return {p.ParentPath->value, p.ParentName->value,  p.FilePath->value, p.FileName->value,
-            p.FileNameWithoutExtension->value, p.Extension->value, p.Type->value};
+    return {p.ParentPath().value, p.ParentName().value,  p.FilePath().value, p.FileName().value,
+            p.FileNameWithoutExtension().value, p.Extension().value, p.Type().value};
   }
   std::string root;
 };
@@ -68,8 +68,8 @@ TEST_F(PathInfo, ARelativePathIsJoinedToTheWorkingFolderUnnormalised) {
   const int result = mx_api::path::GetPathInfo("a/./b.c.wav", info);
   std::filesystem::current_path(before);
   ASSERT_EQ(result, 0);
-  EXPECT_EQ(info.FilePath->value, root + "/a/./b.c.wav");
-  EXPECT_EQ(info.ParentName->value, ".");
+  EXPECT_EQ(info.FilePath().value, root + "/a/./b.c.wav");
+  EXPECT_EQ(info.ParentName().value, ".");
 }
 
 TEST_F(PathInfo, AMissingPathLeavesTheFieldsAsTheyWere) {
@@ -85,7 +85,7 @@ TEST_F(PathInfo, AMissingPathLeavesTheFieldsAsTheyWere) {
   mx_object::mx_Path fresh;
   EXPECT_EQ(mx_api::path::GetPathInfo(root + "/none.wav", fresh), 1);
   EXPECT_TRUE(fresh.to_json().is_null());
-  EXPECT_FALSE(fresh.FileName->present);
+  EXPECT_FALSE(fresh.FileName().present);
 }
 
 TEST_F(PathInfo, TheTypedJsonFormCarriesEveryPresentFieldAndReadsBackStrictly) {
@@ -104,8 +104,8 @@ TEST_F(PathInfo, TheTypedJsonFormCarriesEveryPresentFieldAndReadsBackStrictly) {
   EXPECT_EQ(back.to_json(), typed);
   // A copy shares the fields of its source, and has its own handle.
   mx_object::mx_Path copy(back);
-  copy.Type->set("changed");
-  EXPECT_EQ(back.Type->value, "changed");
+  copy.Type().set("changed");
+  EXPECT_EQ(back.Type().value, "changed");
   EXPECT_NE(copy.handle, back.handle);
   EXPECT_EQ(copy.handle, mx_object::handle_of(&copy));
 
@@ -115,11 +115,11 @@ TEST_F(PathInfo, TheTypedJsonFormCarriesEveryPresentFieldAndReadsBackStrictly) {
                     {"Type", {{"string", 5}}},
                     {"ParentName", "plain"}};
   mx_object::mx_Path read = mx_object::mx_Path::from_typed_json(odd);
-  EXPECT_FALSE(read.FileName->present);
-  EXPECT_TRUE(read.Extension->present);
-  EXPECT_EQ(read.Extension->value, "only");
-  EXPECT_FALSE(read.Type->present);
-  EXPECT_FALSE(read.ParentName->present);
+  EXPECT_FALSE(read.FileName().present);
+  EXPECT_TRUE(read.Extension().present);
+  EXPECT_EQ(read.Extension().value, "only");
+  EXPECT_FALSE(read.Type().present);
+  EXPECT_FALSE(read.ParentName().present);
   EXPECT_EQ(read.to_json(), (json{{"Extension", {{"string", "only"}}}}));
   EXPECT_TRUE(mx_object::mx_Path::from_typed_json(json::array()).to_json().is_null());
 }

@@ -1,16 +1,19 @@
-// How records keep their fields: copies share them and keep them alive after the
-// original is gone, a field assigned from another moves only its value, cells made
-// outside a record stand alone, and long lists reuse and return their storage. Run
-// under AddressSanitizer, a field freed while still held, or never freed, is reported.
+// How records keep their fields: one block per record, shared by its copies and kept
+// alive after the original is gone, one presence bit per key in key order, and long
+// lists that reuse and return their storage. Run under AddressSanitizer, a block freed
+// while still held, or never freed, is reported.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "object/TrackDetail.h"
+#include "object/VOXPAIR_Tracks.h"
+#include "object/mx_Midi.h"
 #include "object/mx_Path.h"
 #include "object/mx_Peak.h"
 
@@ -20,32 +23,103 @@ using namespace mx_object;
 
 const std::string LONG_NAME(200, 'n');  // held on the heap, so a lost release leaks
 
+// What a peak record costs: its object (the table of its type's operations, its handle
+// and one pointer to its fields) and its block (a word of holds, a word of presence
+// and place, six doubles).
+static_assert(sizeof(mx_Peak) == 3 * sizeof(void*), "a record is its base and one pointer");
+static_assert(sizeof(mx_Peak) + sizeof(field_block<double, double, double, double, double, double>) <= 88,
+              "a peak record costs at most 88 bytes");
+
 TEST(RecordCells, CopiesKeepSharedFieldsAliveAfterTheOriginalIsGone) {
   auto original = std::make_unique<TrackDetail>();
-  original->Name->set(LONG_NAME);
+  original->Name().set(LONG_NAME);
   TrackDetail copy(*original);
   TrackDetail assigned;
   assigned = *original;      // drops its own fields, shares the original's
   assigned = assigned;       // a record assigned to itself keeps its fields
   original.reset();
-  EXPECT_EQ(copy.Name->value, LONG_NAME);
-  copy.Depth->set(3);
-  EXPECT_EQ(assigned.Depth->value, 3);
+  EXPECT_EQ(copy.Name().value, LONG_NAME);
+  copy.Depth().set(3);
+  EXPECT_EQ(assigned.Depth().value, 3);
   EXPECT_EQ(assigned.get_size(), 2);
   EXPECT_NE(copy.handle, assigned.handle);
+
+  std::vector<mx_Path> paths;
+  for (int i = 0; i < 40; ++i) {
+    mx_Path p;
+    p.FileName().set(LONG_NAME + std::to_string(i));
+    paths.push_back(p);  // shares p's fields, and p goes
+  }
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(paths[i].FileName().value, LONG_NAME + std::to_string(i));
 }
 
-TEST(RecordCells, AssigningAFieldMovesOnlyItsValue) {
-  mx_Peak a, b;
-  b.MinPeak->set(-6.0);
-  *a.MaxPeak = *b.MinPeak;  // a field of another place in another block
-  { mx_Peak gone(b); }
-  b = mx_Peak();            // b's old fields are dropped
-  a.MaxPeak->set(a.MaxPeak->value - 1.0);
-  EXPECT_EQ(a.MaxPeak->value, -7.0);
-  EXPECT_EQ(b.MinPeak->value, 0.0);
-  mx_Peak c(a);
-  EXPECT_EQ(c.MaxPeak->value, -7.0);
+// Each key has its own presence bit, in key order: a record with only the i-th key set
+// names that key alone, and with every key set lists them all in declared order.
+template <class R>
+void check_presence_and_order() {
+  constexpr size_t keys = std::tuple_size_v<decltype(R::fields())>;
+  std::vector<std::string> names;
+  std::apply([&](const auto&... f) { (names.emplace_back(f.key), ...); }, R::fields());
+  for (size_t i = 0; i < keys; ++i) {
+    R r;
+    size_t k = 0;
+    r.find_field([&](const auto&, const auto& c) {
+      if (k++ == i) c.present = true;
+      return false;
+    });
+    EXPECT_EQ(r.get_size(), 1) << names[i];
+    EXPECT_EQ(r.present_fields(), 1u << i) << names[i];
+    EXPECT_EQ(r.get_key_info(0).first, names[i]);
+    const R copy(r);
+    EXPECT_EQ(copy.present_fields(), 1u << i) << "a copy shares presence too";
+  }
+  R all;
+  all.find_field([](const auto&, const auto& c) {
+    c.present = true;
+    return false;
+  });
+  ASSERT_EQ(all.get_size(), static_cast<int>(keys));
+  for (size_t i = 0; i < keys; ++i) EXPECT_EQ(all.get_key_info(static_cast<int>(i)).first, names[i]);
+  all.find_field([](const auto&, const auto& c) {
+    c.present = false;
+    return false;
+  });
+  EXPECT_EQ(all.get_size(), 0);
+}
+
+TEST(RecordCells, EveryKeyHasItsOwnPresenceInKeyOrder) {
+  check_presence_and_order<TrackDetail>();
+  check_presence_and_order<mx_Midi>();
+  check_presence_and_order<mx_Peak>();
+  check_presence_and_order<VOXPAIR_Tracks>();
+}
+
+// Fields of one record never overlap and keep their values apart, whatever the types.
+TEST(RecordCells, FieldsOfOneRecordKeepTheirValuesApart) {
+  TrackDetail t;
+  t.Name().set(LONG_NAME);
+  t.Track().set(reinterpret_cast<MediaTrack*>(&t));
+  t.Volume().set(0.5);
+  t.Index().set(-1);
+  t.Depth().set(7);
+  EXPECT_EQ(t.Name().value, LONG_NAME);
+  EXPECT_EQ(t.Track().value, reinterpret_cast<MediaTrack*>(&t));
+  EXPECT_EQ(t.Volume().value, 0.5);
+  EXPECT_EQ(t.Index().value, -1);
+  EXPECT_EQ(t.Depth().value, 7);
+  mx_Peak p;
+  const double values[] = {1, 2, 3, 4, 5, 6};
+  size_t k = 0;
+  p.find_field([&](const auto&, const auto& c) {
+    c.set(values[k++]);
+    return false;
+  });
+  EXPECT_EQ(p.Time().value, 1);
+  EXPECT_EQ(p.MaxPeak().value, 2);
+  EXPECT_EQ(p.MinPeak().value, 3);
+  EXPECT_EQ(p.Frequency().value, 4);
+  EXPECT_EQ(p.Pos().value, 5);
+  EXPECT_EQ(p.PointVol().value, 6);
 }
 
 // Blocks given back are handed out again first, so a record made right after the last
@@ -55,34 +129,14 @@ TEST(RecordCells, TheLastHolderGivesTheBlockBack) {
   const double* fields_of_a = nullptr;
   {
     mx_Peak a, b;
-    *a.MaxPeak = *b.MinPeak;
-    *a.Time = *b.PointVol;
     mx_Peak c(a);
     TrackDetail other;  // a block of another layout, from another slab
     c = mx_Peak(b);
-    fields_of_a = &a.Time->value;
+    b = a;
+    fields_of_a = &a.Time().value;
   }  // c, b, then a
   mx_Peak d;
-  EXPECT_EQ(&d.Time->value, fields_of_a);
-}
-
-TEST(RecordCells, CellsMadeOutsideARecordStandAlone) {
-  std::vector<mx_Path> paths;
-  for (int i = 0; i < 40; ++i) {
-    mx_Path p;
-    p.FileName->set(LONG_NAME + std::to_string(i));
-    paths.push_back(p);  // shares p's fields, and p goes
-  }
-  cell<int> loose;
-  loose->set(5);
-  cell<int> shared(loose);
-  loose = cell<int>();
-  shared = shared;  // its only holder: the field must survive
-  cell<int> next;
-  next->set(9);
-  EXPECT_EQ(shared->value, 5);
-  EXPECT_EQ(loose->value, 0);
-  for (int i = 0; i < 40; ++i) EXPECT_EQ(paths[i].FileName->value, LONG_NAME + std::to_string(i));
+  EXPECT_EQ(&d.Time().value, fields_of_a);
 }
 
 // Lists larger than many chunks, one announced and one grown, released in a random
@@ -92,7 +146,7 @@ TEST(RecordCells, LongListsReleasedInAnyOrderKeepEveryValue) {
     constexpr size_t N = 60000;
     std::vector<mx_Peak> list;
     if (announced) mx_Peak::reserve(list, N);
-    for (size_t i = 0; i < N; ++i) list.emplace_back().Time->set(static_cast<double>(i));
+    for (size_t i = 0; i < N; ++i) list.emplace_back().Time().set(static_cast<double>(i));
     std::vector<std::pair<size_t, std::unique_ptr<mx_Peak>>> kept;
     for (size_t i = 0; i < N; i += 7) kept.emplace_back(i, std::make_unique<mx_Peak>(list[i]));
     list.clear();
@@ -103,18 +157,18 @@ TEST(RecordCells, LongListsReleasedInAnyOrderKeepEveryValue) {
     for (size_t k = 0; k < kept.size(); ++k) {
       if (k % 2) {
         kept[k].second.reset();
-        made.emplace_back().Name->set(LONG_NAME);
-        made.back().Index->set(static_cast<int>(k));
+        made.emplace_back().Name().set(LONG_NAME);
+        made.back().Index().set(static_cast<int>(k));
       }
     }
     for (const auto& [i, p] : kept) {
       if (p) {
-        EXPECT_EQ(p->Time->value, static_cast<double>(i));
+        EXPECT_EQ(p->Time().value, static_cast<double>(i));
       }
     }
     for (const TrackDetail& t : made) {
-      EXPECT_EQ(t.Index->value % 2, 1);
-      EXPECT_EQ(t.Name->value, LONG_NAME);
+      EXPECT_EQ(t.Index().value % 2, 1);
+      EXPECT_EQ(t.Name().value, LONG_NAME);
     }
     EXPECT_EQ(made.size(), kept.size() / 2);
   }

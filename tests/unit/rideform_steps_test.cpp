@@ -17,9 +17,9 @@ using namespace mx_api::RIDEFORM;
 std::vector<mx_Peak> entries(const std::vector<double>& levels) {
   std::vector<mx_Peak> out(levels.size());
   for (size_t j = 0; j < levels.size(); ++j) {
-    out[j].Time->set(static_cast<double>(j) * 0.001);
-    out[j].MaxPeak->set(-levels[j]);
-    out[j].MinPeak->set(-80.0);
+    out[j].Time().set(static_cast<double>(j) * 0.001);
+    out[j].MaxPeak().set(-levels[j]);
+    out[j].MinPeak().set(-80.0);
   }
   return out;
 }
@@ -30,8 +30,8 @@ riding_points points(const std::vector<std::pair<double, double>>& position_leve
   riding_points riding;
   for (const auto& [position, level] : position_level) {
     mx_Peak p;
-    p.Pos->set(position);
-    p.MaxPeak->set(level);
+    p.Pos().set(position);
+    p.MaxPeak().set(level);
     riding.points.push_back(p);
     if (all_voiced && level < 50.0) {
       ++riding.voiced;
@@ -43,10 +43,10 @@ riding_points points(const std::vector<std::pair<double, double>>& position_leve
 
 TEST(RideSteps, EntryLevelIsTheLouderExtreme) {
   mx_Peak e;
-  e.MaxPeak->set(-12.5);
-  e.MinPeak->set(-6.0);
+  e.MaxPeak().set(-12.5);
+  e.MinPeak().set(-6.0);
   EXPECT_EQ(entry_level(e), 6.0);
-  e.MinPeak->set(-80.0);
+  e.MinPeak().set(-80.0);
   EXPECT_EQ(entry_level(e), 12.5);
 }
 
@@ -57,8 +57,8 @@ TEST(RideSteps, VoicedWindowPointSitsAtItsLoudestEntryClampedToThreeToSeven) {
     levels[loudest - 1] = 20.0;
     const riding_points r = window_points(entries(levels));
     ASSERT_EQ(r.points.size(), 1u) << loudest;
-    EXPECT_DOUBLE_EQ(r.points[0].Pos->value, time_of_entry(0, expected_entry[loudest])) << loudest;
-    EXPECT_EQ(r.points[0].MaxPeak->value, 20.0);
+    EXPECT_DOUBLE_EQ(r.points[0].Pos().value, time_of_entry(0, expected_entry[loudest])) << loudest;
+    EXPECT_EQ(r.points[0].MaxPeak().value, 20.0);
     EXPECT_EQ(r.voiced, 1);
     EXPECT_EQ(r.voiced_sum, 20.0);
   }
@@ -69,7 +69,7 @@ TEST(RideSteps, OfEqualMinimaTheFirstCounts) {
   levels[3] = levels[5] = 20.0;  // entries 4 and 6
   const riding_points r = window_points(entries(levels));
   ASSERT_EQ(r.points.size(), 1u);
-  EXPECT_DOUBLE_EQ(r.points[0].Pos->value, time_of_entry(0, 4));
+  EXPECT_DOUBLE_EQ(r.points[0].Pos().value, time_of_entry(0, 4));
 }
 
 TEST(RideSteps, ALevelOfExactlyFiftyIsSilentAndSitsAtEntryFive) {
@@ -83,9 +83,9 @@ TEST(RideSteps, ALevelOfExactlyFiftyIsSilentAndSitsAtEntryFive) {
     const riding_points r = window_points(entries(levels));
     ASSERT_EQ(r.points.size(), 2u) << c.level;
     EXPECT_EQ(r.voiced, c.voiced ? 1 : 0) << c.level;
-    EXPECT_DOUBLE_EQ(r.points[1].Pos->value, time_of_entry(1, c.voiced ? 3 : 5)) << c.level;
-    EXPECT_EQ(r.points[1].MaxPeak->value, c.level);
-    EXPECT_DOUBLE_EQ(r.points[0].Pos->value, time_of_entry(0, 5));
+    EXPECT_DOUBLE_EQ(r.points[1].Pos().value, time_of_entry(1, c.voiced ? 3 : 5)) << c.level;
+    EXPECT_EQ(r.points[1].MaxPeak().value, c.level);
+    EXPECT_DOUBLE_EQ(r.points[0].Pos().value, time_of_entry(0, 5));
   }
 }
 
@@ -96,7 +96,7 @@ TEST(RideSteps, OnlyAVoicedRemainderOfSixToNineEntriesMakesAPoint) {
       const bool extra = remainder > 5 && level < 50.0;
       ASSERT_EQ(r.points.size(), extra ? 2u : 1u) << remainder << " " << level;
       if (extra) {
-        EXPECT_DOUBLE_EQ(r.points[1].Pos->value, time_of_entry(1, 5));
+        EXPECT_DOUBLE_EQ(r.points[1].Pos().value, time_of_entry(1, 5));
       }
       EXPECT_EQ(r.voiced, level < 50.0 ? (extra ? 2 : 1) : 0);
     }
@@ -147,12 +147,12 @@ TEST(RideSteps, GainsFollowTheCutAndLiftRules) {
   const std::vector<point_write> writes = point_gains(r, l);
   ASSERT_EQ(writes.size(), r.points.size() - 1);
   for (size_t k = 0; k < r.points.size(); ++k)
-    EXPECT_DOUBLE_EQ(r.points[k].PointVol->value, expected_gain[k]) << k;
+    EXPECT_DOUBLE_EQ(r.points[k].PointVol().value, expected_gain[k]) << k;
   size_t w = 0;
   for (int k = 0; k < static_cast<int>(r.points.size()); ++k) {
     if (k == 1) continue;
     EXPECT_EQ(writes[w].id, k);
-    EXPECT_EQ(writes[w].position, r.points[k].Pos->value);
+    EXPECT_EQ(writes[w].position, r.points[k].Pos().value);
     EXPECT_DOUBLE_EQ(writes[w].value, std::exp(0.115129254 * expected_gain[k])) << k;
     ++w;
   }
@@ -171,7 +171,7 @@ TEST(RideSteps, PointsWhoseMeanHasNoContributorStayAtUnity) {
       EXPECT_TRUE(std::isfinite(w.value));
       EXPECT_EQ(w.value, 1.0);
     }
-    for (const mx_Peak& p : r.points) EXPECT_EQ(p.PointVol->value, 0.0);
+    for (const mx_Peak& p : r.points) EXPECT_EQ(p.PointVol().value, 0.0);
   }
 }
 
@@ -188,7 +188,7 @@ TEST(RideSteps, ThinningKeepsTheEndsAndEveryStep) {
   };
   for (const Case& c : cases) {
     std::vector<mx_Peak> pts(c.gains.size());
-    for (size_t k = 0; k < pts.size(); ++k) pts[k].PointVol->set(c.gains[k]);
+    for (size_t k = 0; k < pts.size(); ++k) pts[k].PointVol().set(c.gains[k]);
     EXPECT_EQ(flat_point_ids(pts), c.flat);
   }
 }

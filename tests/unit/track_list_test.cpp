@@ -80,13 +80,13 @@ TEST_F(TrackRecords, DepthListHoldsEveryTrackWithTrackAndDepthOnly) {
   std::vector<TrackDetail> records(1);  // kept in front
   EXPECT_TRUE(mx_api::track::GetTrackDepthList(nullptr, records));
   ASSERT_EQ(records.size(), 3u);
-  EXPECT_EQ(records[1].Track->value, a);
-  EXPECT_EQ(records[2].Track->value, b);
-  EXPECT_EQ(records[2].Depth->value, 1);
+  EXPECT_EQ(records[1].Track().value, a);
+  EXPECT_EQ(records[2].Track().value, b);
+  EXPECT_EQ(records[2].Depth().value, 1);
   EXPECT_EQ(records[2].get_size(), 2);
   EXPECT_EQ(records[2].get_key_info(0).first, "Track");
   EXPECT_EQ(records[2].get_key_info(1).first, "Depth");
-  EXPECT_FALSE(records[2].Index->present);
+  EXPECT_FALSE(records[2].Index().present);
 }
 
 TEST_F(TrackRecords, NameListsMatchExactlyOrByContainedTextIgnoringCase) {
@@ -97,13 +97,13 @@ TEST_F(TrackRecords, NameListsMatchExactlyOrByContainedTextIgnoringCase) {
   std::vector<TrackDetail> same;
   EXPECT_TRUE(mx_api::track::GetSamePerfectTrackNameList(nullptr, "Drums", same));
   ASSERT_EQ(same.size(), 1u);
-  EXPECT_EQ(same[0].Index->value, 0);
+  EXPECT_EQ(same[0].Index().value, 0);
   std::vector<TrackDetail> included;
   EXPECT_TRUE(mx_api::track::GetIncludePerfectTrackNameList(nullptr, "DRUM", included));
   ASSERT_EQ(included.size(), 3u);
-  EXPECT_EQ(included[2].Index->value, 2);
-  EXPECT_EQ(included[2].Track->value, session().active()->tracks[2]);
-  EXPECT_FALSE(included[2].Depth->present);
+  EXPECT_EQ(included[2].Index().value, 2);
+  EXPECT_EQ(included[2].Track().value, session().active()->tracks[2]);
+  EXPECT_FALSE(included[2].Depth().present);
   EXPECT_EQ(error_code(), 0);
 }
 
