@@ -10,7 +10,10 @@
 #include <malloc.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
@@ -39,12 +42,14 @@ using mx_bench::timed;
 double now() { return mx_bench::process_seconds(); }
 
 // Time spent inside functions that are not the plug-in's own, by wrapper: the host's
-// (its peaks, its commands and render) and the SWS stand-in's envelope editing.
+// peaks, the host's commands (the render among them) and the SWS stand-in's envelope
+// editing.
 double host_seconds = 0.0;
+double command_seconds = 0.0;
 double sws_seconds = 0.0;
 
 using Peaks = timed<host_seconds, 0, int(MediaItem_Take*, double, double, int, int, int, double*)>;
-using Command = timed<host_seconds, 1, void(int, int, ReaProject*)>;
+using Command = timed<command_seconds, 1, void(int, int, ReaProject*)>;
 
 void wrap_sws() {
   timed<sws_seconds, 2, BR_Envelope*(TrackEnvelope*, bool)>::wrap_registered("BR_EnvAlloc");
@@ -101,6 +106,29 @@ size_t heap_in_use() {
   return m.uordblks + m.hblkhd;
 }
 
+// The process's resident memory now (VmRSS) or at its highest since the last reset
+// (VmHWM), in bytes, as the system counts it.
+size_t process_memory(const char* field) {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return 0;
+  char line[256];
+  size_t kb = 0;
+  const size_t length = std::strlen(field);
+  while (std::fgets(line, sizeof line, status)) {
+    if (std::strncmp(line, field, length) == 0 && line[length] == ':') kb = std::strtoull(line + length + 1, nullptr, 10);
+  }
+  std::fclose(status);
+  return kb * 1024;
+}
+// Starts the highest mark again from the memory in use now.
+void reset_peak_memory() {
+  if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", refs);
+    std::fclose(refs);
+  }
+}
+double megabytes(size_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
 using PeakList = bool (*)(MediaItem*, std::vector<mx_Peak>&);
 using Ride = bool (*)(MediaItem*, int);
 
@@ -109,6 +137,7 @@ struct peak_figures {
   double floor = 0.0;  // the bare loop over the same host data
   double bytes_per_record = 0.0;
   size_t records = 0;
+  size_t before = 0, peak = 0, after = 0;  // the process's memory around the call
 };
 
 peak_figures measure_peak_list(PeakList peak_list, MediaItem* item) {
@@ -131,27 +160,52 @@ peak_figures measure_peak_list(PeakList peak_list, MediaItem* item) {
   volatile double keep = out[out.size() / 2];
   (void)keep;
 
-  const size_t heap_before = heap_in_use();
-  std::vector<mx_Peak> peaks;
-  host_seconds = 0.0;
-  const double start = now();
-  if (!peak_list(item, peaks)) throw std::runtime_error("the peak list failed");
-  f.own = now() - start - host_seconds;
-  f.records = peaks.size();
-  f.bytes_per_record = static_cast<double>(heap_in_use() - heap_before) / static_cast<double>(peaks.size());
+  f.before = process_memory("VmRSS");
+  reset_peak_memory();
+  {
+    const size_t heap_before = heap_in_use();
+    std::vector<mx_Peak> peaks;
+    host_seconds = 0.0;
+    const double start = now();
+    if (!peak_list(item, peaks)) throw std::runtime_error("the peak list failed");
+    f.own = now() - start - host_seconds;
+    f.records = peaks.size();
+    f.bytes_per_record = static_cast<double>(heap_in_use() - heap_before) / static_cast<double>(peaks.size());
+  }
+  f.peak = process_memory("VmHWM");
+  f.after = process_memory("VmRSS");
   return f;
 }
 
+// The steady figure: the fastest of a few runs, each against its own floor.
+peak_figures steady_peak_list(PeakList peak_list, MediaItem* item) {
+  peak_figures best = measure_peak_list(peak_list, item);
+  for (int run = 1; run < 3; ++run) {
+    const peak_figures f = measure_peak_list(peak_list, item);
+    if (f.own / f.floor < best.own / best.floor) best = f;
+  }
+  return best;
+}
+
 struct ride_figures {
-  double own = 0.0, host = 0.0, sws = 0.0;
+  double own = 0.0, peaks = 0.0, commands = 0.0, sws = 0.0;
 };
 
 ride_figures measure_ride(Ride ride, MediaItem* item) {
-  host_seconds = sws_seconds = 0.0;
+  host_seconds = command_seconds = sws_seconds = 0.0;
   const double start = now();
   if (!ride(item, 0)) throw std::runtime_error("the ride failed");
   const double total = now() - start;
-  return {total - host_seconds - sws_seconds, host_seconds, sws_seconds};
+  return {total - host_seconds - command_seconds - sws_seconds, host_seconds, command_seconds, sws_seconds};
+}
+
+// Where the time of a ride goes: the plug-in's peak list (timed on its own over the same
+// item), the rest of the plug-in's own work (points, gains, the edits it asks for), and
+// what the host and the SWS stand-in spend.
+void print_ride(const char* line, const ride_figures& r, const peak_figures& peaks) {
+  std::printf("  %s: plug-in %.3f s = peak list %.3f s + points and edits %.3f s; apart: host peaks %.3f s, "
+              "host commands and render %.3f s, SWS envelope editing %.3f s\n",
+              line, r.own, peaks.own, r.own - peaks.own, r.peaks, r.commands, r.sws);
 }
 
 const char* verdict(bool met) { return met ? "met" : "NOT met"; }
@@ -184,30 +238,36 @@ int main() {
 
     // The first hour takes its memory fresh from the system; the later runs reuse it.
     const peak_figures cold = measure_peak_list(peak_list, hour);
-    const peak_figures p60 = measure_peak_list(peak_list, hour);
-    const peak_figures p10 = measure_peak_list(peak_list, ten);
-    const double ratio = p60.own / p60.floor;
+    const peak_figures p60 = steady_peak_list(peak_list, hour);
+    const peak_figures p10 = steady_peak_list(peak_list, ten);
+    const double ratio = p60.own / p60.floor, cold_ratio = cold.own / cold.floor;
+    const double added = megabytes(cold.peak - std::min(cold.peak, cold.before));
     std::printf("Peak list of a one-hour item (%zu records)\n", p60.records);
-    std::printf("  plug-in %.3f s, bare loop %.3f s: %.2fx the floor (goal at most 3x: %s)\n", p60.own, p60.floor,
-                ratio, verdict(ratio <= 3.0));
-    std::printf("  first run, memory fresh from the system: %.3f s, %.2fx the floor\n", cold.own, cold.own / cold.floor);
-    std::printf("  memory %.0f bytes per record\n\n", cold.bytes_per_record);
+    std::printf("  plug-in %.3f s, bare loop %.3f s: %.2fx the floor, best of 3 (goal at most 2.5x: %s)\n", p60.own,
+                p60.floor, ratio, verdict(ratio <= 2.5));
+    std::printf("  first run, memory fresh from the system: %.3f s, %.2fx the floor (goal at most 6x: %s)\n",
+                cold.own, cold_ratio, verdict(cold_ratio <= 6.0));
+    std::printf("  memory %.0f bytes per record (goal at most 88: %s)\n", cold.bytes_per_record,
+                verdict(cold.bytes_per_record <= 88.0));
+    std::printf("  process memory before %.0f MB, at the peak %.0f MB, after the list is dropped %.0f MB\n",
+                megabytes(cold.before), megabytes(cold.peak), megabytes(cold.after));
+    std::printf("  peak memory added: %.0f MB (goal at most 350 MB: %s)\n\n", added, verdict(added <= 350.0));
 
     const ride_figures r10 = measure_ride(ride, ten);
     std::printf("Riding a ten-minute line\n");
-    std::printf("  plug-in %.3f s (goal at most 0.5 s: %s)\n", r10.own, verdict(r10.own <= 0.5));
-    std::printf("  apart: host peaks, commands and render %.3f s, SWS envelope editing %.3f s\n\n", r10.host,
-                r10.sws);
+    std::printf("  plug-in %.3f s (goal at most 0.5 s: %s)\n\n", r10.own, verdict(r10.own <= 0.5));
     const ride_figures r60 = measure_ride(ride, item_over(line, HOUR));
 
     const double peak_growth = p60.own / p10.own, ride_growth = r60.own / r10.own;
-    const auto near_six = [](double g) { return g > 4.5 && g < 7.5; };
-    std::printf("Growth from 10 to 60 minutes (goal near 6: between 4.5 and 7.5)\n");
+    const auto near_six = [](double g) { return g >= 4.5 && g <= 7.5; };
+    std::printf("Growth from 10 to 60 minutes (goal linear: between 4.5 and 7.5)\n");
     std::printf("  peak list %.3f s -> %.3f s: %.2fx (%s)\n", p10.own, p60.own, peak_growth,
                 verdict(near_six(peak_growth)));
     std::printf("  ride      %.3f s -> %.3f s: %.2fx (%s)\n", r10.own, r60.own, ride_growth,
                 verdict(near_six(ride_growth)));
-    std::printf("  apart: host %.3f s -> %.3f s, SWS %.3f s -> %.3f s\n", r10.host, r60.host, r10.sws, r60.sws);
+    std::printf("Where the time of a ride goes\n");
+    print_ride("10 minutes", r10, p10);
+    print_ride("60 minutes", r60, p60);
     host.remove_sandbox();
     return 0;
   } catch (const std::exception& e) {

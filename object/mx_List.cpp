@@ -55,6 +55,7 @@ block_slab::chunk* block_slab::add_chunk() {
   if (large) map_ahead(c->unused, static_cast<size_t>(c->end - c->unused));
   MX_POISON(c->unused, static_cast<size_t>(c->end - c->unused));
   list(c);
+  ++chunks_;
   return c;
 }
 
@@ -77,6 +78,7 @@ void block_slab::retire(chunk* c) noexcept {
   unlist(c);
   MX_UNPOISON(c, static_cast<size_t>(c->end - reinterpret_cast<char*>(c)));
   std::free(c);
+  --chunks_;
 }
 
 pool_of<mx_List::record_list> mx_List::mxList_pool;

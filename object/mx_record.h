@@ -87,6 +87,9 @@ class block_slab {
   // Only a size hint; it never allocates by itself.
   void expect(size_t blocks) noexcept { planned_ = blocks; }
 
+  // Chunks taken from the system and not yet returned.
+  size_t chunks() const noexcept { return chunks_; }
+
  private:
   struct chunk;
   chunk* add_chunk();
@@ -98,6 +101,7 @@ class block_slab {
   void (*destroy_)(block_header*) noexcept;
   chunk* room_ = nullptr;  // chunks with a free block; blocks are taken from the first
   size_t planned_ = 0;     // blocks announced and not yet given a chunk
+  size_t chunks_ = 0;
 };
 
 // Asks the system to map [begin, begin + bytes) at once, in large pages where it can:

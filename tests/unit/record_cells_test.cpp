@@ -174,4 +174,23 @@ TEST(RecordCells, LongListsReleasedInAnyOrderKeepEveryValue) {
   }
 }
 
+// A long list dropped gives its memory back: of the chunks its blocks were cut from,
+// at most the one small chunk kept for the next record stays.
+TEST(RecordCells, ADroppedListReturnsItsChunks) {
+  const block_slab& slab = slab_of<field_block<double, double, double, double, double, double>>;
+  for (const bool announced : {true, false}) {
+    {
+      std::vector<mx_Peak> list;
+      if (announced) mx_Peak::reserve(list, 300000);
+      for (int i = 0; i < 300000; ++i) list.emplace_back().Time().set(i);
+      EXPECT_GT(slab.chunks(), 1u);
+      std::vector<mx_Peak> every_other;
+      for (size_t i = 0; i < list.size(); i += 2) every_other.push_back(list[i]);
+      list.clear();  // half the blocks still held by the copies
+      EXPECT_EQ(every_other[1000].Time().value, 2000.0);
+    }
+    EXPECT_LE(slab.chunks(), 1u);
+  }
+}
+
 }  // namespace
