@@ -65,6 +65,23 @@ local peaks_plain = seconds(function()
   for i = 1, count do list[i] = { Time = i * 0.001, MaxPeak = -6.0, MinPeak = -80.0 } end
   assert(#list == count)
 end, 3)
-print(string.format("one-hour peak list, %d records: native %.2f s, plain Lua tables %.2f s: %.2fx (goal at most 2x)",
-  count, peaks_native, peaks_plain, peaks_native / peaks_plain))
+-- The native side includes the host computing the peaks from the audio, which the
+-- plain tables above do not pay. Timed apart, as a script fetching them itself would
+-- (in the same runs of windows as the module), it is taken out for the module's own.
+local RUN = 0xFFFFF
+local take = reaper.GetActiveTake(item)
+local position = reaper.GetMediaItemInfo_Value(item, "D_POSITION")
+local buf = reaper.new_array(RUN * 3)
+local host_peaks = seconds(function()
+  for first = 0, count - 1, RUN do
+    local n = math.min(RUN, count - first)
+    buf.clear()
+    assert(reaper.GetMediaItemTake_Peaks(take, 1000, position + first * 0.001, 1, n, 115, buf) > 0)
+  end
+end, 3)
+local own = peaks_native - host_peaks
+print(string.format("one-hour peak list, %d records: native %.2f s, plain Lua tables %.2f s: %.2fx", count,
+  peaks_native, peaks_plain, peaks_native / peaks_plain))
+print(string.format("  the host computing the peaks %.2f s of that; the module's own %.2f s: %.2fx (goal at most 1.5x: %s)",
+  host_peaks, own, own / peaks_plain, own / peaks_plain <= 1.5 and "met" or "NOT met"))
 os.remove(path)
