@@ -517,6 +517,20 @@ bool ValidatePtr(void* pointer, const char* ctypename) { return ValidatePtr2(nul
 
 void UpdateArrange() { ++session().update_arrange_count; }
 
+}  // namespace
+
+double media::track_value(const MediaTrack& track, const char* key) {
+  const Key<MediaTrack>* k = keys::find(track_keys, key);
+  return k ? keys::read(*k, track) : 0;
+}
+
+bool media::set_track_value(MediaTrack& track, const char* key, double value) {
+  const Key<MediaTrack>* k = keys::find(track_keys, key);
+  return k && keys::write(*k, track, value);
+}
+
+namespace {
+
 SIM_HOST_FUNCTION(CountTracks, "proj");
 SIM_HOST_FUNCTION(GetTrack, "proj,trackidx");
 SIM_HOST_FUNCTION(GetMasterTrack, "proj");

@@ -172,3 +172,37 @@ def test_bad_input_raises_or_reaches_the_host_as_null():
     assert RPR_IsTrackSelected(track) == 0
     assert len(sim.violations()) == 3
     assert RPR_CountTracks(0) == 0
+
+
+def test_a_track_copied_and_edited_through_its_state_text():
+    (source,) = add_tracks("Dialogue EN")
+    RPR_SetMediaTrackInfo_Value(source, "D_VOL", 0.5)
+    RPR_GetSetMediaTrackInfo_String(source, "P_EXT:take list", "line 12 b", True)
+    new_item(source, 1.0, 2.0)
+    ok, track, chunk, size, isundo = RPR_GetTrackStateChunk(source, "", 1048576, False)
+    assert (ok, track, size, isundo) == (1, source, 1048576, False)
+    assert chunk.startswith("<TRACK\n") and '\nNAME "Dialogue EN"\n' in chunk and "\n<ITEM\n" in chunk
+    # Too small a buffer: false and the text cut short, as the host's own.
+    assert RPR_GetTrackStateChunk(source, "", 16, False)[:3] == (0, source, chunk[:15])
+
+    RPR_InsertTrackAtIndex(1, True)
+    copy = RPR_GetTrack(0, 1)
+    assert RPR_SetTrackStateChunk(copy, chunk.replace("Dialogue EN", "Dialogue FR"), False) == 1
+    assert RPR_GetTrackName(copy, "", 64)[2] == "Dialogue FR"
+    assert RPR_GetMediaTrackInfo_Value(copy, "D_VOL") == 0.5
+    assert RPR_GetSetMediaTrackInfo_String(copy, "P_EXT:take list", "", False)[3] == "line 12 b"
+    assert RPR_CountTrackMediaItems(copy) == 1
+    assert RPR_GetMediaItemInfo_Value(RPR_GetTrackMediaItem(copy, 0), "D_POSITION") == 1.0
+    assert RPR_CountMediaItems(0) == 2
+
+    assert RPR_SetTrackStateChunk(copy, "<TRACK\nVOLPAN loud\n>", False) == 0
+    assert sim.reports() == ['SetTrackStateChunk: the chunk does not parse (line 2: VOLPAN holds "loud", '
+                             "not a number); the track is unchanged"]
+    assert RPR_GetMediaTrackInfo_Value(copy, "D_VOL") == 0.5
+    with pytest.raises((TypeError, ctypes.ArgumentError)):
+        RPR_SetTrackStateChunk(copy, chunk)
+    RPR_DeleteTrack(copy)
+    assert RPR_SetTrackStateChunk(copy, chunk, False) == 0  # reaches the host as null
+    assert RPR_GetTrackStateChunk(copy, "", 1048576, False)[:3] == (0, copy, "")
+    assert len(sim.violations()) == 2
+    assert RPR_CountTracks(0) == 1
