@@ -470,6 +470,8 @@ std::vector<std::string> folder_fields(double change) {
   return {"0", "0"};
 }
 
+std::string lane_plays(size_t lane) { return "C_LANEPLAYS:" + std::to_string(lane); }
+
 std::string track_chunk(const MediaTrack& t) {
   std::string out = "<TRACK\n";
   line(out, "NAME", {quoted(t.name)});
@@ -479,6 +481,13 @@ std::string track_chunk(const MediaTrack& t) {
     for (const char* f : l.fields) fields.push_back(f[0] == '=' ? f + 1 : num(media::track_value(t, f)));
     if (std::string(l.tag) == "BUSCOMP") line(out, "ISBUS", folder_fields(t.folder_depth));
     line(out, l.tag, fields);
+  }
+  // How each fixed lane plays, lane by lane (the simulated host's own line).
+  if (media::track_value(t, "I_FREEMODE") == 2) {
+    std::vector<std::string> plays;
+    for (int lane = 0; lane < media::track_value(t, "I_NUMFIXEDLANES"); ++lane)
+      plays.push_back(num(media::track_value(t, lane_plays(lane).c_str())));
+    line(out, "LANEPLAYS", plays);
   }
   for (const auto& [tag, keys] : track_text_lines) {
     std::vector<std::string> fields;
@@ -535,6 +544,13 @@ bool read_track_line(Reader& r, TrackState& s, const std::vector<std::string>& f
   for (const auto& [tag, keys] : track_text_lines)
     if (key == tag)
       for (size_t i = 0; i < keys.size() && i + 1 < f.size(); ++i) v.texts[keys[i]] = f[i + 1];
+  if (key == "LANEPLAYS")
+    for (size_t lane = 0; lane + 1 < f.size(); ++lane) {
+      double value = 0;
+      if (!r.number(f, lane + 1, value)) return false;
+      if (!media::set_track_value(v, lane_plays(lane).c_str(), value))
+        return r.fail("LANEPLAYS holds " + f[lane + 1] + " for lane " + std::to_string(lane) + ", which it cannot");
+    }
   for (const TrackLine& l : track_lines) {
     if (key != l.tag) continue;
     for (size_t i = 0; i < l.fields.size() && i + 1 < f.size(); ++i) {

@@ -569,6 +569,37 @@ T.case("text keys: razor edits, lanes, layouts, extension data and GUIDs", funct
   T.eq(sim.reports()[1], 'GetSetMediaTrackInfo_String: unknown key "P_NOSUCH"', "reported")
 end)
 
+T.case("lane play states are kept lane by lane with their range; a lane the track lacks is reported", function()
+  local track = T.tracks("alt takes")
+  local function plays(lane) return reaper.GetMediaTrackInfo_Value(track, "C_LANEPLAYS:" .. lane) end
+  T.eq(plays(0), 0, "no fixed lanes: no lane 0")
+  T.eq(sim.reports()[1], 'GetMediaTrackInfo_Value: the track has no lane 0 ("C_LANEPLAYS:0")', "reported")
+  reaper.SetMediaTrackInfo_Value(track, "I_FREEMODE", 2)
+  reaper.SetMediaTrackInfo_Value(track, "I_NUMFIXEDLANES", 3)
+  T.eq(plays(0) .. plays(1) .. plays(2), "1.00.00.0", "lane 0 plays, the others are silent")
+  T.eq(reaper.SetMediaTrackInfo_Value(track, "C_LANEPLAYS:2", 2), true, "plays with others")
+  T.eq(reaper.SetMediaTrackInfo_Value(track, "C_LANEPLAYS:0", 0), true, "silenced")
+  T.eq(reaper.SetMediaTrackInfo_Value(track, "C_LANEPLAYS:1", 1.9), true, "a char keeps the whole part")
+  for _, value in ipairs({ 3, -1, 0 / 0, math.huge }) do
+    T.eq(reaper.SetMediaTrackInfo_Value(track, "C_LANEPLAYS:1", value), false, "out of range: " .. value)
+  end
+  T.eq(#sim.reports(), 0, "a refused value is the answer, not a report")
+  for _, key in ipairs({ "C_LANEPLAYS:3", "C_LANEPLAYS:-1", "C_LANEPLAYS:x", "C_LANEPLAYS:" }) do
+    T.eq(reaper.SetMediaTrackInfo_Value(track, key, 1), false, key)
+    T.eq(sim.reports()[1], ('SetMediaTrackInfo_Value: the track has no lane %s ("%s")'):format(key:sub(13), key), key)
+  end
+  T.eq(plays(0) .. plays(1) .. plays(2), "0.01.02.0", "the states set, nothing else")
+  T.eq(math.type(plays(1)), "float", "a number, as every value")
+  -- The states travel with the track's text.
+  local _, chunk = reaper.GetTrackStateChunk(track, "", false)
+  T.ok(chunk:find("\nLANEPLAYS 0 1 2\n", 1, true), "in the text")
+  local copy = T.tracks("copy")
+  T.eq(reaper.SetTrackStateChunk(copy, chunk, false), true, "copied")
+  T.eq(reaper.GetMediaTrackInfo_Value(copy, "C_LANEPLAYS:2"), 2, "onto the copy")
+  T.eq(reaper.SetTrackStateChunk(copy, chunk:gsub("LANEPLAYS 0 1 2", "LANEPLAYS 0 7 2"), false), false, "7 is no state")
+  T.ok(sim.reports()[1]:find("LANEPLAYS holds 7 for lane 1", 1, true), "said why")
+end)
+
 T.case("dead objects get neutral answers, one violation each; objects of another type raise; nothing changes", function()
   local a = T.tracks("a")
   local it = item(a, 0, 2)

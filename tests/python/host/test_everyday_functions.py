@@ -178,6 +178,11 @@ def test_a_track_copied_and_edited_through_its_state_text():
     (source,) = add_tracks("Dialogue EN")
     RPR_SetMediaTrackInfo_Value(source, "D_VOL", 0.5)
     RPR_GetSetMediaTrackInfo_String(source, "P_EXT:take list", "line 12 b", True)
+    RPR_SetMediaTrackInfo_Value(source, "I_FREEMODE", 2)
+    RPR_SetMediaTrackInfo_Value(source, "I_NUMFIXEDLANES", 2)
+    assert RPR_SetMediaTrackInfo_Value(source, "C_LANEPLAYS:1", 2) == 1
+    assert RPR_SetMediaTrackInfo_Value(source, "C_LANEPLAYS:2", 1) == 0
+    assert sim.reports() == ['SetMediaTrackInfo_Value: the track has no lane 2 ("C_LANEPLAYS:2")']
     new_item(source, 1.0, 2.0)
     ok, track, chunk, size, isundo = RPR_GetTrackStateChunk(source, "", 1048576, False)
     assert (ok, track, size, isundo) == (1, source, 1048576, False)
@@ -190,6 +195,7 @@ def test_a_track_copied_and_edited_through_its_state_text():
     assert RPR_SetTrackStateChunk(copy, chunk.replace("Dialogue EN", "Dialogue FR"), False) == 1
     assert RPR_GetTrackName(copy, "", 64)[2] == "Dialogue FR"
     assert RPR_GetMediaTrackInfo_Value(copy, "D_VOL") == 0.5
+    assert RPR_GetMediaTrackInfo_Value(copy, "C_LANEPLAYS:1") == 2.0
     assert RPR_GetSetMediaTrackInfo_String(copy, "P_EXT:take list", "", False)[3] == "line 12 b"
     assert RPR_CountTrackMediaItems(copy) == 1
     assert RPR_GetMediaItemInfo_Value(RPR_GetTrackMediaItem(copy, 0), "D_POSITION") == 1.0
