@@ -649,6 +649,18 @@ bool SetTrackStateChunk(MediaTrack* track, const char* str, bool) {
   return true;
 }
 
+}  // namespace
+
+std::string media::item_state(const MediaItem& item) { return item_chunk(item); }
+
+bool media::set_item_state(MediaItem* item, const std::string& text, std::string& error) {
+  const std::unique_ptr<ItemState> state = read_chunk(text.c_str(), error);
+  if (state) apply(item, *state);
+  return state != nullptr;
+}
+
+namespace {
+
 SIM_HOST_FUNCTION(GetItemStateChunk, "item,strNeedBig,strNeedBig_sz,isundoOptional");
 SIM_HOST_FUNCTION(SetItemStateChunk, "item,str,isundoOptional");
 SIM_HOST_FUNCTION(GetTrackStateChunk, "track,strNeedBig,strNeedBig_sz,isundoOptional");

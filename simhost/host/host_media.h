@@ -93,6 +93,16 @@ void read_envelope_state(const std::string& text, TrackEnvelope& envelope);
 const char* envelope_chunk_tag(const std::string& name, bool on_track);
 const char* envelope_kind(const std::string& tag, bool on_track);
 
+// An item's state text (an <ITEM block), and an item rebuilt from one: false, with why in
+// `error`, for a text that does not read, the item then unchanged.
+std::string item_state(const MediaItem& item);
+bool set_item_state(MediaItem* item, const std::string& text, std::string& error);
+
+// The clipboard's item actions: copying the selected items, and pasting them at the edit
+// cursor on the current (last-touched) track.
+void copy_items(ReaProject* project);
+void paste_items(ReaProject* project);
+
 // A track's value under a key of Get/SetMediaTrackInfo_Value, kept with that key's type and
 // range: the write answers false for a value the key refuses. The key must be one the
 // track knows.

@@ -163,6 +163,7 @@ int call(lua_State* L) {
   std::vector<int> ints(n, 0);
   std::unique_ptr<bool[]> bools(new bool[n + 1]());
   std::vector<const char*> texts_out(n, nullptr);
+  std::vector<void*> handles_out(n, nullptr);  // an object the function hands back (the take hit)
   std::vector<GUID> guids(n);
   std::vector<std::string> texts(n);
   std::vector<std::vector<char>> buffers(n);
@@ -225,6 +226,7 @@ int call(lua_State* L) {
         else if (p.type == "double*") slots[i] = &doubles[i];
         else if (p.type == "bool*") slots[i] = &bools[i];
         else if (p.type == "const char**") slots[i] = &texts_out[i];
+        else if (ends_with(p.type, "**")) slots[i] = &handles_out[i];
         break;
       case Param::Size:
         slots[i] = reinterpret_cast<void*>(static_cast<intptr_t>(buffers[i - 1].size()));
@@ -268,6 +270,7 @@ int call(lua_State* L) {
     else if (p.type == "double*") lua_pushnumber(L, doubles[i]);
     else if (p.type == "bool*") lua_pushboolean(L, bools[i]);
     else if (p.type == "const char**") texts_out[i] ? (void)lua_pushstring(L, texts_out[i]) : lua_pushnil(L);
+    else if (ends_with(p.type, "**")) push_pointer(L, handles_out[i]);
     else continue;
     ++pushed;
   }

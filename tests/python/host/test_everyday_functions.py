@@ -39,7 +39,7 @@ def test_dialogs_and_the_screen_answer_what_the_test_set(tmp_path):
     sim.set_mouse(640, 360)
     assert RPR_GetMousePosition(0, 0) == (640, 360)
     assert RPR_GetTrackFromPoint(640, 360, 0) == (NULL_TRACK, 640, 360, 0)
-    assert RPR_GetThingFromPoint(640, 360, "", 256) == (NULL_TRACK, 640, 360, "", 256)
+    assert RPR_GetThingFromPoint(640, 360, "", 256) == (NULL_TRACK, 640, 360, "arrange", 256)  # no track there
     # The take of the hit is a handle parameter: only the item comes back.
     assert RPR_GetItemFromPoint(640, 360, True, 0) == NULL_ITEM
     assert re.match(r"^\(HWND\)0x[0-9A-F]{16}$", RPR_GetMainHwnd())
@@ -212,3 +212,29 @@ def test_a_track_copied_and_edited_through_its_state_text():
     assert RPR_GetTrackStateChunk(copy, "", 1048576, False)[:3] == (0, copy, "")
     assert len(sim.violations()) == 2
     assert RPR_CountTracks(0) == 1
+
+
+def test_the_mouse_and_the_clipboard():
+    a, b = add_tracks("a", "b")
+    line = new_item(a, 2.0, 2.0)
+    # Track panels 320 px wide at the left, the arrange view beside them showing 0-10 s
+    # over 1600 px, rows of 56 px from y = 80.
+    sim.set_mouse(320 + 480, 100)  # 3 s, on a's row
+    assert RPR_GetItemFromPoint(800, 100, False, 0) == line  # the take handle never arrives
+    assert RPR_GetTrackFromPoint(10, 150, 0) == (b, 10, 150, 0)
+    assert RPR_GetThingFromPoint(800, 100, "", 256) == (a, 800, 100, "arrange", 256)
+    RPR_Main_OnCommand(40514, 0)
+    assert RPR_GetCursorPosition() == 3.0
+    RPR_Main_OnCommand(40698, 0)
+    RPR_SetOnlyTrackSelected(b)
+    RPR_Main_OnCommand(40914, 0)
+    RPR_Main_OnCommand(42398, 0)
+    assert RPR_CountTrackMediaItems(b) == 1
+    pasted = RPR_GetTrackMediaItem(b, 0)
+    assert RPR_GetMediaItemInfo_Value(pasted, "D_POSITION") == 3.0
+    assert RPR_IsMediaItemSelected(pasted) == 1 and RPR_IsMediaItemSelected(line) == 0
+    assert RPR_GetCursorPosition() == 5.0
+    sim.set_mouse(800, 100)
+    RPR_Main_OnCommand(40528, 0)
+    assert RPR_IsMediaItemSelected(line) == 1 and RPR_CountSelectedMediaItems(0) == 1
+    assert sim.reports() == []
