@@ -399,6 +399,15 @@ void SetOnlyTrackSelected(MediaTrack* track) {
 
 // ---- the forms scripts and control surfaces use ---------------------------------------
 
+// The volume and pan the track's panel shows: its own settings, as no automation plays in
+// the simulated host. A dead track: false, and both 0.
+bool GetTrackUIVolPan(MediaTrack* track, double* volumeOut, double* panOut) {
+  MediaTrack* t = live_track(track, __func__);
+  if (volumeOut) *volumeOut = t ? t->volume : 0;
+  if (panOut) *panOut = t ? t->pan : 0;
+  return t != nullptr;
+}
+
 bool IsTrackSelected(MediaTrack* track) {
   MediaTrack* t = live_track(track, __func__);
   return t && t->selected;
@@ -585,6 +594,7 @@ SIM_HOST_FUNCTION(SetOnlyTrackSelected, "track");
 SIM_HOST_FUNCTION(ValidatePtr, "pointer,ctypename");
 SIM_HOST_FUNCTION(ValidatePtr2, "proj,pointer,ctypename");
 SIM_HOST_FUNCTION(IsTrackSelected, "track");
+SIM_HOST_FUNCTION(GetTrackUIVolPan, "track,volumeOut,panOut");
 SIM_HOST_FUNCTION(GetNumTracks, "");
 SIM_HOST_FUNCTION(GetSelectedTrack2, "proj,seltrackidx,wantmaster");
 SIM_HOST_FUNCTION(CSurf_TrackFromID, "idx,mcpView");

@@ -53,16 +53,11 @@ int set_current_track(lua_State* L) {
   return 0;
 }
 
-int select_envelope(lua_State* L) {
-  Session& session = Host::get().session();
-  auto* envelope = static_cast<TrackEnvelope*>(lua_touserdata(L, 1));
-  if (envelope && !session.is_live(envelope, "TrackEnvelope*")) return luaL_error(L, "not a live envelope");
-  MediaTrack* track = envelope ? (envelope->track ? envelope->track : envelope->take->item->track) : nullptr;
-  (track ? track->project : session.active())->selected_envelope = envelope;
-  return 0;
-}
-
 int refused(lua_State* L, const std::string& why) { return why.empty() ? 0 : luaL_error(L, "%s", why.c_str()); }
+
+int select_envelope(lua_State* L) {
+  return refused(L, session_controls::select_envelope(static_cast<TrackEnvelope*>(lua_touserdata(L, 1))));
+}
 
 int set_time_offset(lua_State* L) {
   const double offset = luaL_checknumber(L, 1);

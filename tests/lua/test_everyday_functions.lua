@@ -296,6 +296,29 @@ T.case("time texts: positions and lengths, and text that is not a time", functio
   T.eq(#sim.reports(), 1, "reported")
 end)
 
+T.case("time texts in measures follow the tempo map", function()
+  -- 120 BPM in 4/4 for two measures (4 s), then 60 BPM in 3/4.
+  T.eq(reaper.SetTempoTimeSigMarker(0, -1, 4, -1, -1, 60, 3, 4, false), true, "a tempo change")
+  local cases = { { 4, "3.1.00" }, { 7, "4.1.00" }, { 8.5, "4.2.50" }, { 3, "2.3.00" } }
+  for _, c in ipairs(cases) do
+    T.eq(reaper.format_timestr_pos(c[1], "", 2), c[2], c[1] .. " s")
+    T.near(reaper.parse_timestr_pos(c[2], 2), c[1], 1e-9, c[2] .. " read back")
+  end
+  T.eq(reaper.format_timestr_pos(7, "", 1), "4.1.00 / 0:07.000", "measures and time")
+  -- A length counts from where it starts.
+  T.eq(reaper.format_timestr_len(3, "", 4, 2), "1.0.00", "3 s from 4 s: one measure of 3/4")
+  T.eq(reaper.format_timestr_len(3, "", 0, 2), "1.2.00", "3 s from the start: a measure and two beats of 4/4")
+  T.eq(reaper.format_timestr_len(4, "", 2, 2), "1.2.00", "across the change: a measure of 4/4, two beats at 60")
+  T.near(reaper.parse_timestr_len("1.0.00", 4, 2), 3, 1e-9, "a measure from 4 s")
+  T.near(reaper.parse_timestr_len("1.0.00", 0, 2), 2, 1e-9, "a measure from the start")
+  -- The time offset moves the clock, not the measures.
+  sim.set_time_offset(100)
+  T.eq(reaper.format_timestr_pos(4, "", 2), "3.1.00", "measures stay")
+  T.eq(reaper.format_timestr_pos(4, "", 0), "1:44.000", "the clock moves")
+  T.near(reaper.parse_timestr_pos("3.1.00", 2), 4, 1e-9, "read back without the offset")
+  T.eq(#sim.reports(), 0, "nothing reported")
+end)
+
 T.case("tracks in the forms scripts and control surfaces use", function()
   local a, b, c = T.tracks("a", "b", "c")
   local master = reaper.GetMasterTrack(0)
@@ -711,6 +734,33 @@ T.case("pasting needs a current track; actions that need a window, undo or a fil
     T.eq(sim.reports()[1], ("action %d is not modelled by the simulated host"):format(id), "reported: " .. id)
   end
   T.eq(reaper.CountMediaItems(0), 1, "the session as it was")
+end)
+
+T.case("the panel's volume and pan, and the envelope lane the user selected", function()
+  local a = T.tracks("a")
+  reaper.SetMediaTrackInfo_Value(a, "D_VOL", 0.5)
+  reaper.SetMediaTrackInfo_Value(a, "D_PAN", -0.25)
+  local ok, vol, pan = reaper.GetTrackUIVolPan(a, 0, 0) -- outputs given anyway are ignored
+  T.eq(tostring(ok) .. " " .. vol .. " " .. pan, "true 0.5 -0.25", "the track's own")
+  ok, vol, pan = reaper.GetTrackUIVolPan(a)
+  T.eq(tostring(ok) .. " " .. vol .. " " .. pan, "true 0.5 -0.25", "without the dummies")
+  local dead = T.tracks("gone")
+  reaper.DeleteTrack(dead)
+  T.each_violates_once({ { "GetTrackUIVolPan", function()
+    local got, v, p = reaper.GetTrackUIVolPan(dead)
+    return got == false and v == 0 and p == 0
+  end } })
+  T.each_raises_type_error({ { "GetTrackUIVolPan", 1, "MediaTrack", function() return reaper.GetTrackUIVolPan(0) end } })
+
+  T.eq(reaper.GetSelectedEnvelope(0), nil, "no lane selected")
+  reaper.SetOnlyTrackSelected(a)
+  reaper.Main_OnCommand(40406, 0)
+  local env = reaper.GetTrackEnvelope(a, 0)
+  sim.select_envelope(env)
+  T.eq(reaper.GetSelectedEnvelope(0), env, "the lane the test selected")
+  sim.select_envelope(nil)
+  T.eq(reaper.GetSelectedEnvelope(0), nil, "cleared")
+  T.eq(pcall(sim.select_envelope, a), false, "a track is no envelope")
 end)
 
 T.case("dead objects get neutral answers, one violation each; objects of another type raise; nothing changes", function()

@@ -238,3 +238,23 @@ def test_the_mouse_and_the_clipboard():
     RPR_Main_OnCommand(40528, 0)
     assert RPR_IsMediaItemSelected(line) == 1 and RPR_CountSelectedMediaItems(0) == 1
     assert sim.reports() == []
+
+
+def test_the_panel_volume_and_pan_and_the_selected_envelope():
+    (track,) = add_tracks("a")
+    RPR_SetMediaTrackInfo_Value(track, "D_VOL", 0.5)
+    RPR_SetMediaTrackInfo_Value(track, "D_PAN", -0.25)
+    assert RPR_GetTrackUIVolPan(track, 0, 0) == (1, track, 0.5, -0.25)
+    RPR_SetOnlyTrackSelected(track)
+    RPR_Main_OnCommand(40406, 0)
+    env = RPR_GetTrackEnvelope(track, 0)
+    assert RPR_GetSelectedEnvelope(0) == "(TrackEnvelope*)0x0000000000000000"
+    sim.select_envelope(env)
+    assert RPR_GetSelectedEnvelope(0) == env
+    sim.select_envelope(None)
+    assert RPR_GetSelectedEnvelope(0) != env
+    with pytest.raises(ValueError):
+        sim.select_envelope(track)
+    RPR_DeleteTrack(track)
+    assert RPR_GetTrackUIVolPan(track, 0, 0) == (0, track, 0.0, 0.0)
+    assert len(sim.violations()) == 1
