@@ -132,8 +132,11 @@ void check_arguments(lua_State* L, const Function& f) {
     if (p.kind != Param::In || (is_pointer(p.type) && ends_with(p.name, "Optional") && lua_isnoneornil(L, at)))
       continue;
     const char* type = bare(p.type);
+    // The host names an argument left out "nil", as one given as nil (not Lua's own "no
+    // value").
     if ((p.type == "int" || p.type == "double") && !lua_isnumber(L, at))
-      luaL_error(L, "bad argument #%d to '%s' (number expected, got %s)", at, f.name.c_str(), luaL_typename(L, at));
+      luaL_error(L, "bad argument #%d to '%s' (number expected, got %s)", at, f.name.c_str(),
+                 lua_isnone(L, at) ? "nil" : luaL_typename(L, at));
     if (!is_session_type(type) || (std::strcmp(type, "ReaProject*") == 0 && is_active_project(L, at)) ||
         (std::strcmp(type, "GUID*") == 0 && lua_type(L, at) == LUA_TSTRING) || is_handle_of(L, at, type))
       continue;
