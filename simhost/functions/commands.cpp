@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "simhost/functions/interface.h"
 #include "simhost/functions/toggles.h"
 #include "simhost/host/host_media.h"
 #include "simhost/model/source.h"
@@ -405,6 +406,58 @@ void crossfade_overlaps(ReaProject* p) {
   }
 }
 
+// ---- the mouse and the focus -------------------------------------------------------------
+
+// The mouse is where the test placed it (sim.set_mouse); the actions below act on what
+// lies under it in the headless layout and change nothing when nothing does.
+interface::Hit under_mouse() { return interface::hit(interface::state().mouse_x, interface::state().mouse_y); }
+
+// In the arrange view only, without snapping; never before the project start.
+void edit_cursor_to_mouse(ReaProject* p) {
+  const interface::Hit h = under_mouse();
+  if (h.arrange) p->edit_cursor = std::max(0.0, h.time);
+}
+
+// The track under the mouse becomes the only selected track. Whether it becomes the
+// current track too is not established; it does not, as selecting never does here.
+void select_track_under_mouse(ReaProject* p) {
+  MediaTrack* t = under_mouse().track;
+  if (!t || t->project != p) return;
+  p->master->selected = false;
+  for (MediaTrack* other : p->tracks) other->selected = other == t;
+}
+
+// The item under the mouse (locked or not) becomes the only selected item.
+void select_item_under_mouse(ReaProject* p) {
+  MediaItem* hit = interface::item_at(interface::state().mouse_x, interface::state().mouse_y, true);
+  if (!hit || hit->track->project != p) return;
+  for (MediaItem* item : session().items_of(p)) item->selected = item == hit;
+}
+
+// What "remove" removes follows the focus: the selected items, the selected tracks, or
+// the selected points of the selected envelope. With no focus known nothing is removed,
+// and it is reported.
+void remove_by_focus(ReaProject* p) {
+  switch (interface::state().cursor_context) {
+    case 1: return remove_items(p);
+    case 0: {
+      const std::vector<MediaTrack*> tracks = p->tracks;
+      for (MediaTrack* t : tracks)
+        if (t->selected) session().delete_track(t);
+      return;
+    }
+    case 2: {
+      TrackEnvelope* e = p->selected_envelope;
+      if (!session().is_live(e, "TrackEnvelope*")) return;
+      e->points.erase(std::remove_if(e->points.begin(), e->points.end(), [](const EnvelopePoint& pt) { return pt.selected; }),
+                      e->points.end());
+      return;
+    }
+    default:
+      Host::get().report("action 40697: no focus (GetCursorContext2 is -1); nothing removed");
+  }
+}
+
 // ---- the entry points ------------------------------------------------------------------
 
 struct Action {
@@ -457,6 +510,13 @@ const Action actions[] = {
     {40061, split_at_time_selection},     // Item: Split items at time selection
     {41059, crossfade_overlaps},          // Item: Crossfade any overlapping items
     {40001, insert_new_track},            // Track: Insert new track
+    {40698, media::copy_items},           // Edit: Copy items
+    {42398, media::paste_items},          // Item: Paste items/tracks
+    {40058, media::paste_items},          // Item: Paste items/tracks (old-style handling of hidden tracks)
+    {40514, edit_cursor_to_mouse},        // View: Move edit cursor to mouse cursor (no snapping)
+    {41110, select_track_under_mouse},    // Track: Select track under mouse
+    {40528, select_item_under_mouse},     // Item: Select item under mouse cursor
+    {40697, remove_by_focus},             // Remove items/tracks/envelope points (depending on focus)
     {40406, toggle_track_envelope<VOLUME>},  // Track: Toggle track volume envelope visible
     {40407, toggle_track_envelope<PAN>},     // Track: Toggle track pan envelope visible
     {40340, [](ReaProject* p) { for_tracks(p, [](MediaTrack& t) { t.solo = 0; }); }},  // Track: Unsolo all tracks

@@ -233,12 +233,29 @@ double ScaleFromEnvelopeMode(int scaling_mode, double val) { return media::scale
 
 // ---- the state text --------------------------------------------------------------------
 
-const char* chunk_tag(const std::string& name) {
-  if (name == "Volume") return "VOLENV";
-  if (name == "Pan") return "PANENV";
-  if (name == "Mute") return "MUTEENV";
-  if (name == "Pitch") return "PITCHENV";
-  return "PARMENV";
+// Block names by kind: a take's envelopes, and a track's, whose post-FX lanes carry a 2
+// and trim a 3 (the pre-FX lanes keep the names a track's first envelopes had).
+using tag_row = std::pair<const char*, const char*>;
+constexpr tag_row take_tags[] = {{"Volume", "VOLENV"}, {"Pan", "PANENV"}, {"Mute", "MUTEENV"}, {"Pitch", "PITCHENV"}};
+constexpr tag_row track_tags[] = {{"Volume", "VOLENV2"},          {"Volume (Pre-FX)", "VOLENV"},
+                                  {"Trim Volume", "VOLENV3"},     {"Pan", "PANENV2"},
+                                  {"Pan (Pre-FX)", "PANENV"},     {"Width", "WIDTHENV2"},
+                                  {"Width (Pre-FX)", "WIDTHENV"}, {"Mute", "MUTEENV"}};
+
+template <size_t N>
+const tag_row* row_of(const tag_row (&rows)[N], const std::string& text, bool by_tag) {
+  for (const tag_row& row : rows)
+    if (text == (by_tag ? row.second : row.first)) return &row;
+  return nullptr;
+}
+
+const tag_row* tag_row_of(const std::string& text, bool on_track, bool by_tag) {
+  return on_track ? row_of(track_tags, text, by_tag) : row_of(take_tags, text, by_tag);
+}
+
+const char* chunk_tag(const std::string& name, bool on_track) {
+  const tag_row* row = tag_row_of(name, on_track, false);
+  return row ? row->second : "PARMENV";
 }
 
 std::string number(double v) {
@@ -248,7 +265,7 @@ std::string number(double v) {
 }
 
 std::string state_text(const TrackEnvelope& e) {
-  std::string s = std::string("<") + chunk_tag(e.name) + "\n";
+  std::string s = std::string("<") + chunk_tag(e.name, e.track != nullptr) + "\n";
   s += "ACT " + std::to_string(e.active ? 1 : 0) + " " + std::to_string(e.ai_options) + "\n";
   s += "VIS " + std::to_string(e.visible ? 1 : 0) + " " + std::to_string(e.in_lane ? 1 : 0) + " 1\n";
   s += "LANEHEIGHT " + std::to_string(e.lane_height) + " 0\n";
@@ -333,7 +350,11 @@ bool SetEnvelopeStateChunk(TrackEnvelope* env, const char* str, bool) {
 
 std::string media::envelope_state(const TrackEnvelope& envelope) { return state_text(envelope); }
 void media::read_envelope_state(const std::string& text, TrackEnvelope& envelope) { read_state(text, envelope); }
-const char* media::envelope_chunk_tag(const std::string& name) { return chunk_tag(name); }
+const char* media::envelope_chunk_tag(const std::string& name, bool on_track) { return chunk_tag(name, on_track); }
+const char* media::envelope_kind(const std::string& tag, bool on_track) {
+  const tag_row* row = tag_row_of(tag, on_track, true);
+  return row ? row->first : nullptr;
+}
 
 namespace {
 

@@ -1,5 +1,6 @@
-// The host's screen and interface functions in a headless session. No window is drawn,
-// so hit tests find nothing, the screen is one fixed monitor, the arrange view is a
+// The host's screen and interface functions in a headless session. No window is drawn:
+// the screen is one fixed monitor with a fixed layout (track panels, arrange view) in
+// which hit tests find the tracks and items of the active project, the arrange view is a
 // time range kept per project, and texts a script shows are kept for the test.
 #include <algorithm>
 #include <cmath>
@@ -7,7 +8,7 @@
 #include <string>
 
 #include "simhost/functions/interface.h"
-#include "simhost/host/host_support.h"
+#include "simhost/host/host_media.h"
 
 namespace sim {
 
@@ -20,10 +21,40 @@ namespace {
 
 const reset_hook reset_interface{[] { interface::state() = interface::State{}; }};
 
-// The screen's size in pixels and the arrange view's width, which map pixel columns to
-// times.
-constexpr int SCREEN_WIDTH = 1920, SCREEN_HEIGHT = 1080;  // the simulated host's choice
+// The screen's size in pixels and the layout on it (the simulated host's choice): the
+// arrange view's width maps pixel columns to times; the panel column left of it and the
+// band above both are such that the point (0, 0) hits nothing.
+constexpr int SCREEN_WIDTH = 1920, SCREEN_HEIGHT = 1080;
 constexpr int ARRANGE_WIDTH = 1600;
+constexpr int PANELS_WIDTH = SCREEN_WIDTH - ARRANGE_WIDTH, TOP_BAND = 80;
+
+}  // namespace
+
+interface::Hit interface::hit(int x, int y) {
+  Hit h;
+  if (x < 0 || x >= SCREEN_WIDTH || y < TOP_BAND || y >= SCREEN_HEIGHT) return h;
+  ReaProject* p = Host::get().session().active();
+  h.arrange = x >= PANELS_WIDTH;
+  h.time = p->view_start + (x - PANELS_WIDTH) * (p->view_end - p->view_start) / ARRANGE_WIDTH;
+  const double row = y - TOP_BAND;
+  for (MediaTrack* t : p->tracks) {
+    const double top = media::track_value(*t, "I_TCPY"), height = media::track_value(*t, "I_TCPH");
+    if (row >= top && row < top + height) h.track = t;
+  }
+  return h;
+}
+
+MediaItem* interface::item_at(int x, int y, bool allow_locked) {
+  const Hit h = hit(x, y);
+  if (!h.track || !h.arrange) return nullptr;
+  MediaItem* found = nullptr;
+  for (MediaItem* item : h.track->items)
+    if (item->position <= h.time && h.time < item->position + item->length && (allow_locked || !(item->lock & 1)))
+      found = item;
+  return found;
+}
+
+namespace {
 
 void GetMousePosition(int* xOut, int* yOut) {
   if (xOut) *xOut = interface::state().mouse_x;
@@ -45,19 +76,24 @@ HWND GetMainHwnd() {
   return reinterpret_cast<HWND>(&main_window);
 }
 
-MediaItem* GetItemFromPoint(int, int, bool, MediaItem_Take** takeOutOptional) {
-  if (takeOutOptional) *takeOutOptional = nullptr;
-  return nullptr;
+// The take hit is the item's active take (no lanes of takes are drawn).
+MediaItem* GetItemFromPoint(int screen_x, int screen_y, bool allow_locked, MediaItem_Take** takeOutOptional) {
+  MediaItem* item = interface::item_at(screen_x, screen_y, allow_locked);
+  if (takeOutOptional) *takeOutOptional = item ? item->active() : nullptr;
+  return item;
 }
 
-MediaTrack* GetTrackFromPoint(int, int, int* infoOutOptional) {
+// No envelope lanes or effects windows are drawn: the part of the track is always 0.
+MediaTrack* GetTrackFromPoint(int screen_x, int screen_y, int* infoOutOptional) {
   if (infoOutOptional) *infoOutOptional = 0;
-  return nullptr;
+  return interface::hit(screen_x, screen_y).track;
 }
 
-MediaTrack* GetThingFromPoint(int, int, char* infoOut, int infoOut_sz) {
-  copy_text(infoOut, infoOut_sz, "");
-  return nullptr;
+// "arrange" anywhere in the arrange view, "tcp" on a track's panel, "" elsewhere.
+MediaTrack* GetThingFromPoint(int screen_x, int screen_y, char* infoOut, int infoOut_sz) {
+  const interface::Hit h = interface::hit(screen_x, screen_y);
+  copy_text(infoOut, infoOut_sz, h.arrange ? "arrange" : h.track ? "tcp" : "");
+  return h.track;
 }
 
 int GetCursorContext2(bool) { return interface::state().cursor_context; }

@@ -5,6 +5,9 @@
 
 #include <string>
 
+struct MediaTrack;
+struct MediaItem;
+
 namespace sim::interface {
 
 struct State {
@@ -14,5 +17,20 @@ struct State {
 };
 
 State& state();
+
+// What lies under a screen point of the headless layout: the track panels in a column at
+// the left, the arrange view beside them, both under a band of toolbar and ruler that
+// holds nothing a script can hit. `track` is the track whose row the point is in (null
+// outside every row), `arrange` whether it is in the arrange view, at `time`.
+struct Hit {
+  MediaTrack* track = nullptr;
+  bool arrange = false;
+  double time = 0;
+};
+Hit hit(int x, int y);
+
+// The item drawn at a point of the arrange view (the last of those under it, drawn on
+// top); locked items count only when `allow_locked`.
+MediaItem* item_at(int x, int y, bool allow_locked);
 
 }  // namespace sim::interface

@@ -1,8 +1,8 @@
 // The host functions of a script's surroundings: which functions exist, the host's
 // version and system, its clock, time texts, and the open projects with their names and
 // time offsets. Where the host's format is not documented the simulated host chooses, as
-// said at each; it keeps no tempo map (positions in measures assume 120 BPM in 4/4, the
-// host's default project) and no project sample rate (samples count at 44100 Hz).
+// said at each. Measures and beats follow the project's tempo map; there is no project
+// sample rate (samples count at 44100 Hz).
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "simhost/functions/measures.h"
 #include "simhost/host/host_support.h"
 
 namespace sim {
@@ -42,7 +43,7 @@ double time_precise() {
 
 // ---- time texts ------------------------------------------------------------------------
 
-constexpr double BEAT_SECONDS = 0.5, BEATS_PER_MEASURE = 4, SAMPLE_RATE = 44100;
+constexpr double SAMPLE_RATE = 44100;
 enum TimeMode { measures_and_time = 1, measures = 2, seconds = 3, samples = 4, hmsf = 5 };
 
 std::string printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -68,36 +69,60 @@ std::string clock_text(double t) {
   return h > 0 ? printed("%s%lld:%02lld:%02lld.%03lld", sign, h, m, s, rest) : printed("%s%lld:%02lld.%03lld", sign, m, s, rest);
 }
 
-std::string measures_text(double t) {
-  const double beats = t / BEAT_SECONDS;
-  const double measure = std::floor(beats / BEATS_PER_MEASURE);
-  const double beat_in = beats - measure * BEATS_PER_MEASURE;
-  const double beat = std::floor(beat_in);
-  const double hundredths = std::min(99.0, std::floor((beat_in - beat) * 100.0 + 1e-6));
-  return printed("%.0f.%.0f.%02.0f", measure + 1, beat + 1, hundredths);
+// "measure.beat.hundredths"; a position counts from 1.1.00, a length from 0.0.00.
+std::string measures_text(double measure, double beat, bool length) {
+  const double whole = std::floor(beat + 1e-9);
+  const double hundredths = std::min(99.0, std::floor((beat - whole) * 100.0 + 1e-6));
+  const double first = length ? 0 : 1;
+  return printed("%.0f.%.0f.%02.0f", measure + first, whole + first, hundredths);
 }
 
-std::string format_mode(ReaProject* p, double t, int mode) {
+std::string position_in_measures(ReaProject* p, double t) {
+  const measures::Place place = measures::at(*p, t);
+  return measures_text(place.measure, place.beat, false);
+}
+
+// A length from `start`: whole measures, then beats, between the two places.
+std::string length_in_measures(ReaProject* p, double start, double length) {
+  const measures::Place from = measures::at(*p, start), to = measures::at(*p, start + std::fabs(length));
+  double bars = to.measure - from.measure, beats = to.beat - from.beat;
+  if (beats < -1e-9) bars -= 1, beats += to.num;
+  return (length < 0 ? "-" : "") + measures_text(bars, std::max(0.0, beats), true);
+}
+
+// A time in `mode`: the clock forms show `t` moved by the project's time offset; measures
+// show the place of `t` itself in the tempo map. (The host keeps a separate measure
+// offset, which the simulated host does not model: measures are not moved.)
+std::string format_mode(ReaProject* p, double t, int mode, double offset) {
   t = printable(t);
+  const double shown = printable(t + offset);
   switch (mode) {
-    case measures_and_time: return measures_text(t) + " / " + clock_text(t);
-    case measures: return measures_text(t);
-    case seconds: return printed("%.3f", t);
-    case samples: return printed("%.0f", std::floor(t * SAMPLE_RATE + 0.5));
+    case measures_and_time: return position_in_measures(p, t) + " / " + clock_text(shown);
+    case measures: return position_in_measures(p, t);
+    case seconds: return printed("%.3f", shown);
+    case samples: return printed("%.0f", std::floor(shown * SAMPLE_RATE + 0.5));
     case hmsf: {
       const double fps = p->frame_rate > 0 ? p->frame_rate : 30;
-      const double whole = std::floor(std::fabs(t));
+      const double whole = std::floor(std::fabs(shown));
       const auto s = static_cast<long long>(whole);
-      const double frame = std::floor((std::fabs(t) - whole) * fps + 1e-6);
-      return printed("%s%lld:%02lld:%02lld:%02.0f", t < 0 ? "-" : "", s / 3600, s / 60 % 60, s % 60, frame);
+      const double frame = std::floor((std::fabs(shown) - whole) * fps + 1e-6);
+      return printed("%s%lld:%02lld:%02lld:%02.0f", shown < 0 ? "-" : "", s / 3600, s / 60 % 60, s % 60, frame);
     }
-    default: return clock_text(t);  // the project default and unknown modes: time
+    default: return clock_text(shown);  // the project default and unknown modes: time
   }
 }
 
-// Text to seconds; a position in measures counts from measure 1 beat 1, a length
-// (`length`) from 0. False for text that does not read (the caller answers 0).
-bool parse_mode(ReaProject* p, const std::string& text, int mode, bool length, double& out) {
+// What a text is read as: a position (the clock forms moved back by the project's time
+// offset), or a length starting at `start`.
+struct Reading {
+  bool length = false;
+  double offset = 0;  // a position's time offset
+  double start = 0;   // where a length starts
+};
+
+// Text to seconds; a position in measures counts from measure 1 beat 1, a length from 0,
+// both through the tempo map. False for text that does not read (the caller answers 0).
+bool parse_mode(ReaProject* p, const std::string& text, int mode, const Reading& as, double& out) {
   std::vector<double> fields;
   const bool negative = text.find('-') == 0;
   const char* c = text.c_str() + (negative ? 1 : 0);
@@ -117,8 +142,15 @@ bool parse_mode(ReaProject* p, const std::string& text, int mode, bool length, d
   double t = 0;
   if (separator == '.') {
     fields.resize(3, 0);
-    const double first = length ? 0 : 1;
-    t = ((fields[0] - first) * BEATS_PER_MEASURE + (fields[1] - first) + fields[2] / 100.0) * BEAT_SECONDS;
+    const double beats = fields[1] + fields[2] / 100.0;
+    if (as.length) {
+      const measures::Place from = measures::at(*p, as.start);
+      t = measures::time_of(*p, from.measure + fields[0], from.beat + beats) - as.start;
+    } else {
+      t = measures::time_of(*p, fields[0] - 1, beats - 1);
+    }
+    out = negative ? -t : t;
+    return true;
   } else if (mode == samples) {
     t = fields[0] / SAMPLE_RATE;
   } else if (mode == hmsf && fields.size() == 4) {
@@ -126,15 +158,15 @@ bool parse_mode(ReaProject* p, const std::string& text, int mode, bool length, d
   } else {
     for (double f : fields) t = t * 60 + f;  // [h:]m:]s
   }
-  out = negative ? -t : t;
+  out = (negative ? -t : t) - as.offset;
   return true;
 }
 
 // Text that is not a time answers 0, as in the host, and is reported so that a script's
 // misread input is seen.
-double parsed(const char* function, ReaProject* p, const char* text, int mode, bool length) {
+double parsed(const char* function, ReaProject* p, const char* text, int mode, const Reading& as) {
   double t = 0;
-  if (text && parse_mode(p, text, mode, length, t)) return t;
+  if (text && parse_mode(p, text, mode, as, t)) return t;
   Host::get().report(std::string(function) + ": \"" + (text ? text : "(null)") + "\" is not a time");
   return 0;
 }
@@ -143,36 +175,34 @@ void format_timestr(double tpos, char* buf, int buf_sz) { copy_text(buf, buf_sz,
 
 void format_timestr_pos(double tpos, char* buf, int buf_sz, int modeoverride) {
   ReaProject* p = session().active();
-  copy_text(buf, buf_sz, format_mode(p, tpos + p->time_offset, modeoverride));
+  copy_text(buf, buf_sz, format_mode(p, tpos, modeoverride, p->time_offset));
 }
 
 double parse_timestr_pos(const char* buf, int modeoverride) {
   ReaProject* p = session().active();
-  double t = 0;
-  if (!buf || !parse_mode(p, buf, modeoverride, false, t)) return parsed(__func__, p, buf, modeoverride, false);
-  return t - p->time_offset;
+  return parsed(__func__, p, buf, modeoverride, {false, p->time_offset, 0});
 }
 
 // [h:]m:]s[.sss], independent of the project's display mode and offset.
-double parse_timestr(const char* buf) { return parsed(__func__, session().active(), buf, 0, false); }
+double parse_timestr(const char* buf) { return parsed(__func__, session().active(), buf, 0, {}); }
 
-// A length: measures and beats count from 0. The length is read at the constant tempo,
-// so where it starts (`offset`) changes nothing.
-double parse_timestr_len(const char* buf, double, int modeoverride) {
-  return parsed(__func__, session().active(), buf, modeoverride, true);
+// A length: measures and beats count from 0 and are read through the tempo map from where
+// the length starts (`offset`), which the host's documentation leaves unsettled; the
+// simulated host honours it.
+double parse_timestr_len(const char* buf, double offset, int modeoverride) {
+  const double start = std::isfinite(offset) ? offset : 0;
+  return parsed(__func__, session().active(), buf, modeoverride, {true, 0, start});
 }
 
-// A length in `mode`: in measures "measures.beats.hundredths" counting from 0, and the
-// rest as for a position without the project's offset.
-void format_timestr_len(double tpos, char* buf, int buf_sz, double, int modeoverride) {
+// A length in `mode`: in measures "measures.beats.hundredths" counting from 0, between the
+// places where it starts (`offset`) and ends; the rest as for a position without the
+// project's offset.
+void format_timestr_len(double tpos, char* buf, int buf_sz, double offset, int modeoverride) {
   ReaProject* p = session().active();
-  const double t = printable(tpos);
-  std::string text = format_mode(p, t, modeoverride);
+  const double t = printable(tpos), start = std::isfinite(offset) ? printable(offset) : 0;
+  std::string text = format_mode(p, t, modeoverride, 0);
   if (modeoverride == measures || modeoverride == measures_and_time) {
-    const double beats = std::fabs(t) / BEAT_SECONDS;
-    const double whole = std::floor(beats + 1e-9);
-    const std::string bars = printed("%s%.0f.%.0f.%02.0f", t < 0 ? "-" : "", std::floor(whole / BEATS_PER_MEASURE),
-                                     std::fmod(whole, BEATS_PER_MEASURE), std::min(99.0, std::floor((beats - whole) * 100 + 1e-6)));
+    const std::string bars = length_in_measures(p, start, t);
     text = modeoverride == measures ? bars : bars + " / " + clock_text(t);
   }
   copy_text(buf, buf_sz, text);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "simhost/functions/measures.h"
 #include "simhost/functions/toggles.h"
 #include "simhost/host/host_support.h"
 
@@ -94,6 +95,27 @@ double qn_to_time(const ReaProject& p, double qn) {
   return segment_at_qn(map, qn).time_at(qn);
 }
 
+}  // namespace
+
+measures::Place measures::at(const ReaProject& p, double time) {
+  const auto map = tempo_map(p);
+  const Segment& s = segment_at(map, time);
+  const double beats = (s.qn_at(time) - s.qn) * s.denom / 4.0 + (s.measure - std::floor(s.measure)) * s.num;
+  const double whole = std::floor(beats / s.num + 1e-9);
+  return {std::floor(s.measure) + whole, std::max(0.0, beats - whole * s.num), s.num, s.denom};
+}
+
+double measures::time_of(const ReaProject& p, double measure, double beat) {
+  const auto map = tempo_map(p);
+  size_t i = 0;
+  while (i + 1 < map.size() && map[i + 1].measure <= measure + 1e-9) ++i;
+  const Segment& s = map[i];
+  const double qn = s.qn + ((measure - s.measure) * s.num + beat) * 4.0 / s.denom;
+  return segment_at_qn(map, qn).time_at(qn);
+}
+
+namespace {
+
 double TimeMap2_timeToQN(ReaProject* proj, double tpos) {
   ReaProject* p = live_project(proj, __func__);
   return p && std::isfinite(tpos) ? time_to_qn(*p, tpos) : 0;
@@ -117,17 +139,13 @@ double TimeMap2_timeToBeats(ReaProject* proj, double tpos, int* measuresOutOptio
     put(measuresOutOptional, 0), put(cmlOutOptional, 0), put(fullbeatsOutOptional, 0.0), put(cdenomOutOptional, 0);
     return 0;
   }
-  const auto map = tempo_map(*p);
-  const Segment& s = segment_at(map, tpos);
-  const double qn = s.qn_at(tpos);
-  const double beats = (qn - s.qn) * s.denom / 4.0 + (s.measure - std::floor(s.measure)) * s.num;
-  const double whole = std::floor(beats / s.num + 1e-9);
+  const measures::Place place = measures::at(*p, tpos);
   // Held within an int for times far beyond any project.
-  put(measuresOutOptional, static_cast<int>(std::clamp(std::floor(s.measure) + whole, -2e9, 2e9)));
-  put(cmlOutOptional, s.num);
-  put(fullbeatsOutOptional, qn);
-  put(cdenomOutOptional, s.denom);
-  return std::max(0.0, beats - whole * s.num);
+  put(measuresOutOptional, static_cast<int>(std::clamp(place.measure, -2e9, 2e9)));
+  put(cmlOutOptional, place.num);
+  put(fullbeatsOutOptional, time_to_qn(*p, tpos));
+  put(cdenomOutOptional, place.denom);
+  return place.beat;
 }
 
 double TimeMap2_GetDividedBpmAtTime(ReaProject* proj, double time) {

@@ -241,19 +241,55 @@ const Key<MediaTrack> track_keys[] = {
     fixed<MediaTrack>("I_MCPH", STRIP_HEIGHT),
 };
 
+// A lane key ("P_LANENAME:N", "C_LANEPLAYS:N") names a lane of a track with fixed lanes:
+// its index, -1 when the track has no such lane.
+int lane_of(const MediaTrack& t, const std::string& key, const std::string& prefix) {
+  if (key.rfind(prefix, 0) != 0) return -1;
+  const char* digits = key.c_str() + prefix.size();
+  char* end = nullptr;
+  const long lane = std::strtol(digits, &end, 10);
+  const bool exists = *end == '\0' && end != digits && kept(t, "I_FREEMODE", 0) == 2 && lane >= 0 &&
+                      lane < kept(t, "I_NUMFIXEDLANES", 1);
+  return exists ? static_cast<int>(lane) : -1;
+}
+
+// How lane N plays: 0 silent, 1 exclusively, 2 with others. The host's initial values are
+// not documented; here lane 0 plays and the lanes added after it are silent.
+constexpr char LANE_PLAYS[] = "C_LANEPLAYS:";
+
+// The row of a key: the table's, or the one of a lane the track has, kept under its
+// lane's own name (in `name`). A lane key naming no lane of the track, and any other key
+// not in the table, are reported when `function` is given.
+const Key<MediaTrack>* track_key(const MediaTrack& t, const char* key, const char* function, std::string& name,
+                                 Key<MediaTrack>& lane_key) {
+  if (const Key<MediaTrack>* row = keys::find(track_keys, key)) return row;
+  const bool lane_plays = key && std::strncmp(key, LANE_PLAYS, sizeof LANE_PLAYS - 1) == 0;
+  const int lane = lane_plays ? lane_of(t, key, LANE_PLAYS) : -1;
+  if (lane >= 0) {
+    name = LANE_PLAYS + std::to_string(lane);
+    lane_key = setting<MediaTrack>(name.c_str(), Type::character, 0, 2, lane == 0 ? 1 : 0);
+    return &lane_key;
+  }
+  if (function && lane_plays) Host::get().report(std::string(function) + ": the track has no lane " + (key + sizeof LANE_PLAYS - 1) + " (\"" + key + "\")");
+  else if (function) keys::report_unknown(function, key);
+  return nullptr;
+}
+
 double GetMediaTrackInfo_Value(MediaTrack* tr, const char* parmname) {
   MediaTrack* t = live_track(tr, __func__);
   if (!t) return 0;
-  const Key<MediaTrack>* key = keys::find(track_keys, parmname);
-  if (!key) keys::report_unknown(__func__, parmname);
+  std::string name;
+  Key<MediaTrack> lane;
+  const Key<MediaTrack>* key = track_key(*t, parmname, __func__, name, lane);
   return key ? keys::read(*key, *t) : 0;
 }
 
 bool SetMediaTrackInfo_Value(MediaTrack* tr, const char* parmname, double newvalue) {
   MediaTrack* t = live_track(tr, __func__);
   if (!t) return false;
-  const Key<MediaTrack>* key = keys::find(track_keys, parmname);
-  if (!key) keys::report_unknown(__func__, parmname);
+  std::string name;
+  Key<MediaTrack> lane;
+  const Key<MediaTrack>* key = track_key(*t, parmname, __func__, name, lane);
   if (!key || session().refused(t, parmname)) return false;
   return keys::write(*key, *t, newvalue);
 }
@@ -316,15 +352,6 @@ std::string razor_text(const std::vector<RazorArea>& areas, bool extended) {
 // Text keys kept as given: layouts and the icon.
 bool plain_text_key(const std::string& key) { return key == "P_TCP_LAYOUT" || key == "P_MCP_LAYOUT" || key == "P_ICON"; }
 
-// Lane names exist on tracks with fixed lanes only, one per lane.
-bool lane_key(const MediaTrack& t, const std::string& key) {
-  if (key.rfind("P_LANENAME:", 0) != 0) return false;
-  char* end = nullptr;
-  const long lane = std::strtol(key.c_str() + 11, &end, 10);
-  return *end == '\0' && end != key.c_str() + 11 && kept(t, "I_FREEMODE", 0) == 2 && lane >= 0 &&
-         lane < kept(t, "I_NUMFIXEDLANES", 1);
-}
-
 bool GetSetMediaTrackInfo_String(MediaTrack* tr, const char* parmname, char* stringNeedBig, bool setNewValue) {
   MediaTrack* t = live_track(tr, __func__);
   if (!t || !parmname || !stringNeedBig) return false;
@@ -345,7 +372,7 @@ bool GetSetMediaTrackInfo_String(MediaTrack* tr, const char* parmname, char* str
     }
     value = razor_text(areas, extended);
   } else if (plain_text_key(key) || key.rfind("P_LANENAME:", 0) == 0) {
-    if (key.rfind("P_LANENAME:", 0) == 0 && !lane_key(*t, key)) return false;
+    if (key.rfind("P_LANENAME:", 0) == 0 && lane_of(*t, key, "P_LANENAME:") < 0) return false;
     if (setNewValue) t->texts[key] = stringNeedBig;
     value = t->texts[key];
   } else {
@@ -371,6 +398,15 @@ void SetOnlyTrackSelected(MediaTrack* track) {
 }
 
 // ---- the forms scripts and control surfaces use ---------------------------------------
+
+// The volume and pan the track's panel shows: its own settings, as no automation plays in
+// the simulated host. A dead track: false, and both 0.
+bool GetTrackUIVolPan(MediaTrack* track, double* volumeOut, double* panOut) {
+  MediaTrack* t = live_track(track, __func__);
+  if (volumeOut) *volumeOut = t ? t->volume : 0;
+  if (panOut) *panOut = t ? t->pan : 0;
+  return t != nullptr;
+}
 
 bool IsTrackSelected(MediaTrack* track) {
   MediaTrack* t = live_track(track, __func__);
@@ -517,6 +553,24 @@ bool ValidatePtr(void* pointer, const char* ctypename) { return ValidatePtr2(nul
 
 void UpdateArrange() { ++session().update_arrange_count; }
 
+}  // namespace
+
+double media::track_value(const MediaTrack& track, const char* key) {
+  std::string name;
+  Key<MediaTrack> lane;
+  const Key<MediaTrack>* k = track_key(track, key, nullptr, name, lane);
+  return k ? keys::read(*k, track) : 0;
+}
+
+bool media::set_track_value(MediaTrack& track, const char* key, double value) {
+  std::string name;
+  Key<MediaTrack> lane;
+  const Key<MediaTrack>* k = track_key(track, key, nullptr, name, lane);
+  return k && keys::write(*k, track, value);
+}
+
+namespace {
+
 SIM_HOST_FUNCTION(CountTracks, "proj");
 SIM_HOST_FUNCTION(GetTrack, "proj,trackidx");
 SIM_HOST_FUNCTION(GetMasterTrack, "proj");
@@ -540,6 +594,7 @@ SIM_HOST_FUNCTION(SetOnlyTrackSelected, "track");
 SIM_HOST_FUNCTION(ValidatePtr, "pointer,ctypename");
 SIM_HOST_FUNCTION(ValidatePtr2, "proj,pointer,ctypename");
 SIM_HOST_FUNCTION(IsTrackSelected, "track");
+SIM_HOST_FUNCTION(GetTrackUIVolPan, "track,volumeOut,panOut");
 SIM_HOST_FUNCTION(GetNumTracks, "");
 SIM_HOST_FUNCTION(GetSelectedTrack2, "proj,seltrackidx,wantmaster");
 SIM_HOST_FUNCTION(CSurf_TrackFromID, "idx,mcpView");

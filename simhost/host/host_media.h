@@ -86,10 +86,28 @@ double neutral_value(const TrackEnvelope& envelope);
 double points_value(const std::vector<EnvelopePoint>& sorted, double neutral, double time);
 
 // An envelope's state text ("<VOLENV", its lines, ">"), reading such a text into an
-// envelope (its kind stays its own), and the block name of an envelope kind.
+// envelope (its kind stays its own), the block name of an envelope kind on a take or a
+// track, and the kind a block name stands for (null: none modelled).
 std::string envelope_state(const TrackEnvelope& envelope);
 void read_envelope_state(const std::string& text, TrackEnvelope& envelope);
-const char* envelope_chunk_tag(const std::string& name);
+const char* envelope_chunk_tag(const std::string& name, bool on_track);
+const char* envelope_kind(const std::string& tag, bool on_track);
+
+// An item's state text (an <ITEM block), and an item rebuilt from one: false, with why in
+// `error`, for a text that does not read, the item then unchanged.
+std::string item_state(const MediaItem& item);
+bool set_item_state(MediaItem* item, const std::string& text, std::string& error);
+
+// The clipboard's item actions: copying the selected items, and pasting them at the edit
+// cursor on the current (last-touched) track.
+void copy_items(ReaProject* project);
+void paste_items(ReaProject* project);
+
+// A track's value under a key of Get/SetMediaTrackInfo_Value, kept with that key's type and
+// range: the write answers false for a value the key refuses. The key must be one the
+// track knows.
+double track_value(const MediaTrack& track, const char* key);
+bool set_track_value(MediaTrack& track, const char* key, double value);
 
 // Every Main_OnCommand and Main_OnCommandEx call since the session began, in order:
 // the project as passed (null for the active one).

@@ -26,4 +26,12 @@ std::string set_project_file(ReaProject* given, const std::string& path) {
   return "";
 }
 
+std::string select_envelope(TrackEnvelope* envelope) {
+  Session& session = Host::get().session();
+  if (envelope && !session.is_live(envelope, "TrackEnvelope*")) return "not a live envelope";
+  MediaTrack* track = envelope ? (envelope->track ? envelope->track : envelope->take->item->track) : nullptr;
+  (track ? track->project : session.active())->selected_envelope = envelope;
+  return "";
+}
+
 }  // namespace sim::session_controls

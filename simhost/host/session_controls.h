@@ -21,5 +21,8 @@ std::vector<std::pair<const char*, long>> screen();
 
 std::string set_time_offset(ReaProject* given, double seconds);
 std::string set_project_file(ReaProject* given, const std::string& path);
+// The envelope lane the user selected, in its own project (a track's or a take's); null
+// clears the active project's selection.
+std::string select_envelope(TrackEnvelope* envelope);
 
 }  // namespace sim::session_controls

@@ -132,8 +132,11 @@ void check_arguments(lua_State* L, const Function& f) {
     if (p.kind != Param::In || (is_pointer(p.type) && ends_with(p.name, "Optional") && lua_isnoneornil(L, at)))
       continue;
     const char* type = bare(p.type);
+    // The host names an argument left out "nil", as one given as nil (not Lua's own "no
+    // value").
     if ((p.type == "int" || p.type == "double") && !lua_isnumber(L, at))
-      luaL_error(L, "bad argument #%d to '%s' (number expected, got %s)", at, f.name.c_str(), luaL_typename(L, at));
+      luaL_error(L, "bad argument #%d to '%s' (number expected, got %s)", at, f.name.c_str(),
+                 lua_isnone(L, at) ? "nil" : luaL_typename(L, at));
     if (!is_session_type(type) || (std::strcmp(type, "ReaProject*") == 0 && is_active_project(L, at)) ||
         (std::strcmp(type, "GUID*") == 0 && lua_type(L, at) == LUA_TSTRING) || is_handle_of(L, at, type))
       continue;
@@ -163,6 +166,7 @@ int call(lua_State* L) {
   std::vector<int> ints(n, 0);
   std::unique_ptr<bool[]> bools(new bool[n + 1]());
   std::vector<const char*> texts_out(n, nullptr);
+  std::vector<void*> handles_out(n, nullptr);  // an object the function hands back (the take hit)
   std::vector<GUID> guids(n);
   std::vector<std::string> texts(n);
   std::vector<std::vector<char>> buffers(n);
@@ -225,6 +229,7 @@ int call(lua_State* L) {
         else if (p.type == "double*") slots[i] = &doubles[i];
         else if (p.type == "bool*") slots[i] = &bools[i];
         else if (p.type == "const char**") slots[i] = &texts_out[i];
+        else if (ends_with(p.type, "**")) slots[i] = &handles_out[i];
         break;
       case Param::Size:
         slots[i] = reinterpret_cast<void*>(static_cast<intptr_t>(buffers[i - 1].size()));
@@ -268,6 +273,7 @@ int call(lua_State* L) {
     else if (p.type == "double*") lua_pushnumber(L, doubles[i]);
     else if (p.type == "bool*") lua_pushboolean(L, bools[i]);
     else if (p.type == "const char**") texts_out[i] ? (void)lua_pushstring(L, texts_out[i]) : lua_pushnil(L);
+    else if (ends_with(p.type, "**")) push_pointer(L, handles_out[i]);
     else continue;
     ++pushed;
   }

@@ -53,25 +53,33 @@ int set_current_track(lua_State* L) {
   return 0;
 }
 
-int select_envelope(lua_State* L) {
-  Session& session = Host::get().session();
-  auto* envelope = static_cast<TrackEnvelope*>(lua_touserdata(L, 1));
-  if (envelope && !session.is_live(envelope, "TrackEnvelope*")) return luaL_error(L, "not a live envelope");
-  MediaTrack* track = envelope ? (envelope->track ? envelope->track : envelope->take->item->track) : nullptr;
-  (track ? track->project : session.active())->selected_envelope = envelope;
-  return 0;
+// Runs a control and raises what it refused with as the script's error, once the C++ text
+// is gone: a Lua error unwinds past C++ objects without destroying them.
+template <class Control>
+int run_control(lua_State* L, Control control) {
+  {
+    const std::string why = control();
+    if (why.empty()) return 0;
+    lua_pushlstring(L, why.data(), why.size());
+  }
+  return lua_error(L);
 }
 
-int refused(lua_State* L, const std::string& why) { return why.empty() ? 0 : luaL_error(L, "%s", why.c_str()); }
+int select_envelope(lua_State* L) {
+  auto* envelope = static_cast<TrackEnvelope*>(lua_touserdata(L, 1));
+  return run_control(L, [envelope] { return session_controls::select_envelope(envelope); });
+}
 
 int set_time_offset(lua_State* L) {
   const double offset = luaL_checknumber(L, 1);
-  return refused(L, session_controls::set_time_offset(static_cast<ReaProject*>(lua_touserdata(L, 2)), offset));
+  auto* project = static_cast<ReaProject*>(lua_touserdata(L, 2));
+  return run_control(L, [project, offset] { return session_controls::set_time_offset(project, offset); });
 }
 
 int set_project_file(lua_State* L) {
   const char* path = luaL_checkstring(L, 1);
-  return refused(L, session_controls::set_project_file(static_cast<ReaProject*>(lua_touserdata(L, 2)), path));
+  auto* project = static_cast<ReaProject*>(lua_touserdata(L, 2));
+  return run_control(L, [project, path] { return session_controls::set_project_file(project, path); });
 }
 
 const lua_bridge::control_registrar controls[] = {

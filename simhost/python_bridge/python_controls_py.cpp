@@ -31,6 +31,7 @@
 //   set_time_offset(seconds[, project])  the project's start-time offset
 //   set_project_file(path[, project])    the file the project was saved as
 //   new_project(), set_active_project(p) a background project tab; switching tabs
+//   select_envelope(envelope)        the envelope lane the user selected (None: none)
 // A project is its handle text, "(ReaProject*)0x...", or 0 / None for the active one.
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
@@ -176,22 +177,34 @@ PyObject* texts(const std::vector<std::string>& list) {
 PyObject* violations(PyObject*, PyObject*) { return texts(Host::get().take_violations()); }
 PyObject* reports(PyObject*, PyObject*) { return texts(Host::get().take_reports()); }
 
+// The address in a handle text of the given type, "(Type*)0x" and upper-case hex digits;
+// false for any other object.
+bool handle_address(PyObject* given, const char* prefix, uintptr_t& address) {
+  const char* text = PyUnicode_Check(given) ? PyUnicode_AsUTF8(given) : nullptr;
+  PyErr_Clear();
+  const size_t n = std::strlen(prefix);
+  const bool form = text && std::strncmp(text, prefix, n) == 0 && text[n] && std::strlen(text + n) <= 16 &&
+                    std::all_of(text + n, text + std::strlen(text),
+                                [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F'); });
+  if (form) address = static_cast<uintptr_t>(std::stoull(text + n, nullptr, 16));
+  return form;
+}
+
+bool none_or_zero(PyObject* given) {
+  return !given || given == Py_None || (PyLong_Check(given) && PyLong_AsLong(given) == 0);
+}
+
 // The live project a control names: its handle text, or 0 / None for the active one;
 // null with a ValueError otherwise.
 ReaProject* project_arg(PyObject* given) {
   ReaProject* named = nullptr;
-  if (given && given != Py_None && !(PyLong_Check(given) && PyLong_AsLong(given) == 0)) {
-    static const char prefix[] = "(ReaProject*)0x";
-    const char* text = PyUnicode_Check(given) ? PyUnicode_AsUTF8(given) : nullptr;
-    PyErr_Clear();
-    const bool form = text && std::strncmp(text, prefix, sizeof prefix - 1) == 0 && text[sizeof prefix - 1] &&
-                      std::all_of(text + sizeof prefix - 1, text + std::strlen(text),
-                                  [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F'); });
-    if (!form || std::strlen(text + sizeof prefix - 1) > 16) {
+  if (!none_or_zero(given)) {
+    uintptr_t address = 0;
+    if (!handle_address(given, "(ReaProject*)0x", address)) {
       PyErr_SetString(PyExc_ValueError, session_controls::NOT_A_PROJECT);
       return nullptr;
     }
-    named = reinterpret_cast<ReaProject*>(static_cast<uintptr_t>(std::stoull(text + sizeof prefix - 1, nullptr, 16)));
+    named = reinterpret_cast<ReaProject*>(address);
   }
   ReaProject* p = session_controls::project(named);
   if (!p) PyErr_SetString(PyExc_ValueError, session_controls::NOT_A_PROJECT);
@@ -267,6 +280,15 @@ PyObject* new_project(PyObject*, PyObject*) {
   return PyUnicode_FromString(text);
 }
 
+PyObject* select_envelope(PyObject*, PyObject* given) {
+  uintptr_t address = 0;
+  if (!none_or_zero(given) && !handle_address(given, "(TrackEnvelope*)0x", address)) {
+    PyErr_SetString(PyExc_ValueError, "not an envelope handle");
+    return nullptr;
+  }
+  return refused(session_controls::select_envelope(reinterpret_cast<TrackEnvelope*>(address)));
+}
+
 PyObject* set_active_project(PyObject*, PyObject* given) {
   ReaProject* p = project_arg(given);
   if (!p) return nullptr;
@@ -316,6 +338,7 @@ PyMethodDef methods[] = {
     {"end_script", end_script, METH_NOARGS, "the script ends here; its exit code runs"},
     {"set_time_offset", set_time_offset, METH_VARARGS, "set_time_offset(seconds[, project])"},
     {"set_project_file", set_project_file, METH_VARARGS, "set_project_file(path[, project])"},
+    {"select_envelope", select_envelope, METH_O, "select_envelope(envelope): the envelope lane the user selected"},
     {"new_project", new_project, METH_NOARGS, "a new project tab, left in the background: its handle"},
     {"set_active_project", set_active_project, METH_O, "set_active_project(project): make that tab active"},
     {nullptr, nullptr, 0, nullptr},

@@ -109,8 +109,9 @@ BR_Envelope* find(BR_Envelope* h) { return handles().count(h) ? h : nullptr; }
 
 bool valid_shape(int shape) { return shape >= 0 && shape <= 5; }
 
-// Lane range and type by the envelope's tag; volume follows the simulated host's
-// preference of 0 to 2 with unity in the middle.
+// Lane range and type by the envelope's tag (a track's post-FX and trim lanes as its
+// others); volume follows the simulated host's preference of 0 to 2 with unity in the
+// middle.
 struct Kind {
   const char* tag;
   int type;
@@ -118,7 +119,8 @@ struct Kind {
 };
 constexpr Kind KINDS[] = {
     {"VOLENV", 0, 0.0, 2.0, 1.0},  {"PANENV", 2, -1.0, 1.0, 0.0}, {"MUTEENV", 6, 0.0, 1.0, 0.5},
-    {"PITCHENV", 7, -3.0, 3.0, 0.0}, {"PARMENV", 10, 0.0, 1.0, 0.5},
+    {"PITCHENV", 7, -3.0, 3.0, 0.0}, {"PARMENV", 10, 0.0, 1.0, 0.5}, {"VOLENV2", 0, 0.0, 2.0, 1.0},
+    {"VOLENV3", 0, 0.0, 2.0, 1.0},  {"PANENV2", 2, -1.0, 1.0, 0.0}, {"WIDTHENV2", 4, -1.0, 1.0, 0.0},
 };
 constexpr Kind OTHER{"", -1, 0.0, 1.0, 0.5};
 

@@ -296,6 +296,29 @@ T.case("time texts: positions and lengths, and text that is not a time", functio
   T.eq(#sim.reports(), 1, "reported")
 end)
 
+T.case("time texts in measures follow the tempo map", function()
+  -- 120 BPM in 4/4 for two measures (4 s), then 60 BPM in 3/4.
+  T.eq(reaper.SetTempoTimeSigMarker(0, -1, 4, -1, -1, 60, 3, 4, false), true, "a tempo change")
+  local cases = { { 4, "3.1.00" }, { 7, "4.1.00" }, { 8.5, "4.2.50" }, { 3, "2.3.00" } }
+  for _, c in ipairs(cases) do
+    T.eq(reaper.format_timestr_pos(c[1], "", 2), c[2], c[1] .. " s")
+    T.near(reaper.parse_timestr_pos(c[2], 2), c[1], 1e-9, c[2] .. " read back")
+  end
+  T.eq(reaper.format_timestr_pos(7, "", 1), "4.1.00 / 0:07.000", "measures and time")
+  -- A length counts from where it starts.
+  T.eq(reaper.format_timestr_len(3, "", 4, 2), "1.0.00", "3 s from 4 s: one measure of 3/4")
+  T.eq(reaper.format_timestr_len(3, "", 0, 2), "1.2.00", "3 s from the start: a measure and two beats of 4/4")
+  T.eq(reaper.format_timestr_len(4, "", 2, 2), "1.2.00", "across the change: a measure of 4/4, two beats at 60")
+  T.near(reaper.parse_timestr_len("1.0.00", 4, 2), 3, 1e-9, "a measure from 4 s")
+  T.near(reaper.parse_timestr_len("1.0.00", 0, 2), 2, 1e-9, "a measure from the start")
+  -- The time offset moves the clock, not the measures.
+  sim.set_time_offset(100)
+  T.eq(reaper.format_timestr_pos(4, "", 2), "3.1.00", "measures stay")
+  T.eq(reaper.format_timestr_pos(4, "", 0), "1:44.000", "the clock moves")
+  T.near(reaper.parse_timestr_pos("3.1.00", 2), 4, 1e-9, "read back without the offset")
+  T.eq(#sim.reports(), 0, "nothing reported")
+end)
+
 T.case("tracks in the forms scripts and control surfaces use", function()
   local a, b, c = T.tracks("a", "b", "c")
   local master = reaper.GetMasterTrack(0)
@@ -567,6 +590,177 @@ T.case("text keys: razor edits, lanes, layouts, extension data and GUIDs", funct
   T.eq(reaper.GetSetMediaItemTakeInfo_String(take, "GUID", "nope", true), false, "not a GUID")
   T.eq(set("P_NOSUCH", "x"), false, "unknown key")
   T.eq(sim.reports()[1], 'GetSetMediaTrackInfo_String: unknown key "P_NOSUCH"', "reported")
+end)
+
+T.case("lane play states are kept lane by lane with their range; a lane the track lacks is reported", function()
+  local track = T.tracks("alt takes")
+  local function plays(lane) return reaper.GetMediaTrackInfo_Value(track, "C_LANEPLAYS:" .. lane) end
+  T.eq(plays(0), 0, "no fixed lanes: no lane 0")
+  T.eq(sim.reports()[1], 'GetMediaTrackInfo_Value: the track has no lane 0 ("C_LANEPLAYS:0")', "reported")
+  reaper.SetMediaTrackInfo_Value(track, "I_FREEMODE", 2)
+  reaper.SetMediaTrackInfo_Value(track, "I_NUMFIXEDLANES", 3)
+  T.eq(plays(0) .. plays(1) .. plays(2), "1.00.00.0", "lane 0 plays, the others are silent")
+  T.eq(reaper.SetMediaTrackInfo_Value(track, "C_LANEPLAYS:2", 2), true, "plays with others")
+  T.eq(reaper.SetMediaTrackInfo_Value(track, "C_LANEPLAYS:0", 0), true, "silenced")
+  T.eq(reaper.SetMediaTrackInfo_Value(track, "C_LANEPLAYS:1", 1.9), true, "a char keeps the whole part")
+  for _, value in ipairs({ 3, -1, 0 / 0, math.huge }) do
+    T.eq(reaper.SetMediaTrackInfo_Value(track, "C_LANEPLAYS:1", value), false, "out of range: " .. value)
+  end
+  T.eq(#sim.reports(), 0, "a refused value is the answer, not a report")
+  for _, key in ipairs({ "C_LANEPLAYS:3", "C_LANEPLAYS:-1", "C_LANEPLAYS:x", "C_LANEPLAYS:" }) do
+    T.eq(reaper.SetMediaTrackInfo_Value(track, key, 1), false, key)
+    T.eq(sim.reports()[1], ('SetMediaTrackInfo_Value: the track has no lane %s ("%s")'):format(key:sub(13), key), key)
+  end
+  T.eq(plays(0) .. plays(1) .. plays(2), "0.01.02.0", "the states set, nothing else")
+  T.eq(math.type(plays(1)), "float", "a number, as every value")
+  -- The states travel with the track's text.
+  local _, chunk = reaper.GetTrackStateChunk(track, "", false)
+  T.ok(chunk:find("\nLANEPLAYS 0 1 2\n", 1, true), "in the text")
+  local copy = T.tracks("copy")
+  T.eq(reaper.SetTrackStateChunk(copy, chunk, false), true, "copied")
+  T.eq(reaper.GetMediaTrackInfo_Value(copy, "C_LANEPLAYS:2"), 2, "onto the copy")
+  T.eq(reaper.SetTrackStateChunk(copy, chunk:gsub("LANEPLAYS 0 1 2", "LANEPLAYS 0 7 2"), false), false, "7 is no state")
+  T.ok(sim.reports()[1]:find("LANEPLAYS holds 7 for lane 1", 1, true), "said why")
+end)
+
+T.case("the mouse: hit tests and the actions on what lies under it", function()
+  local a, b = T.tracks("a", "b")
+  local first = item(a, 2, 2, false)
+  local over = item(a, 3, 2, false)
+  local locked = item(b, 0, 10, false)
+  reaper.SetMediaItemInfo_Value(locked, "C_LOCK", 1)
+  -- The layout: panels at the left (320 px), the arrange view beside them showing 0-10 s
+  -- over 1600 px, rows of 56 px from y = 80; track b's row is 136-191.
+  local function at(seconds) return 320 + seconds * 160 end
+  local row_a, row_b = 100, 150
+  T.eq(reaper.GetItemFromPoint(at(2.5), row_a, false), first, "the item under the point")
+  local hit, take = reaper.GetItemFromPoint(at(3.5), row_a, false)
+  T.eq(hit, over, "where two overlap, the one drawn on top")
+  T.eq(take, reaper.GetActiveTake(over), "and its active take")
+  T.eq(reaper.GetItemFromPoint(at(5.5), row_a, true), nil, "past the items")
+  T.eq(reaper.GetItemFromPoint(at(1), row_b, false), nil, "a locked item is skipped")
+  T.eq(reaper.GetItemFromPoint(at(1), row_b, true), locked, "unless allowed")
+  local tr, info = reaper.GetTrackFromPoint(100, row_b)
+  T.eq(tr, b, "on the panel of b")
+  T.eq(info, 0, "the track itself")
+  tr, info = reaper.GetThingFromPoint(100, row_b)
+  T.eq(tostring(tr == b) .. info, "truetcp", "b's panel")
+  tr, info = reaper.GetThingFromPoint(at(1), 900)
+  T.eq(tostring(tr) .. info, "nilarrange", "the arrange view below the tracks")
+  T.eq(reaper.GetTrackFromPoint(0, 0), nil, "the start point hits nothing")
+
+  -- 40514 moves the edit cursor to the mouse's time; 41110 and 40528 select what it is on.
+  sim.set_mouse(at(7.25), row_b)
+  reaper.Main_OnCommand(40514, 0)
+  T.eq(reaper.GetCursorPosition(), 7.25, "40514: the time under the mouse")
+  reaper.SetTrackSelected(a, true)
+  reaper.Main_OnCommand(41110, 0)
+  T.eq(tostring(reaper.IsTrackSelected(a)) .. tostring(reaper.IsTrackSelected(b)), "falsetrue", "41110: b alone")
+  T.ok(reaper.GetLastTouchedTrack() ~= b, "selecting does not make it current")
+  reaper.SetMediaItemSelected(first, true)
+  reaper.Main_OnCommand(40528, 0)
+  T.eq(reaper.CountSelectedMediaItems(0), 1, "40528: one item selected")
+  T.eq(reaper.GetSelectedMediaItem(0, 0), locked, "the one under the mouse, locked or not")
+  -- Over nothing, nothing changes.
+  sim.set_mouse(0, 0)
+  for _, id in ipairs({ 40514, 41110, 40528 }) do reaper.Main_OnCommand(id, 0) end
+  T.eq(reaper.GetCursorPosition(), 7.25, "the cursor stays")
+  T.eq(reaper.IsTrackSelected(b) and reaper.GetSelectedMediaItem(0, 0) == locked, true, "the selections stay")
+  T.eq(#sim.reports(), 0, "every action modelled")
+end)
+
+T.case("copy and paste through the clipboard; remove follows the focus", function()
+  local a, b, c = T.tracks("a", "b", "c")
+  local x = item(a, 1, 2)
+  local y = item(b, 2, 1)
+  item(c, 8, 1, false)
+  reaper.GetSetMediaItemTakeInfo_String(reaper.GetActiveTake(y), "P_NAME", "line 7", true)
+  reaper.Main_OnCommand(40698, 0)
+  T.eq(reaper.CountMediaItems(0), 3, "40698 copies without changing the project")
+  -- Paste at the cursor on the current track: the rows keep their distance.
+  reaper.SetEditCurPos(10, false, false)
+  reaper.SetOnlyTrackSelected(c)
+  reaper.Main_OnCommand(40914, 0)
+  reaper.Main_OnCommand(42398, 0)
+  T.eq(reaper.CountTracks(0), 4, "a track added for the second row")
+  local pasted_x = reaper.GetTrackMediaItem(c, 1)
+  local pasted_y = reaper.GetTrackMediaItem(reaper.GetTrack(0, 3), 0)
+  T.eq(reaper.GetMediaItemInfo_Value(pasted_x, "D_POSITION") .. "/" .. reaper.GetMediaItemInfo_Value(pasted_y, "D_POSITION"),
+    "10.0/11.0", "at the cursor, starts kept apart")
+  T.eq(reaper.CountTrackMediaItems(c), 2, "c keeps its own item")
+  T.eq(select(2, reaper.GetSetMediaItemTakeInfo_String(reaper.GetActiveTake(pasted_y), "P_NAME", "", false)), "line 7",
+    "the takes come along")
+  local function guid(it) return select(2, reaper.GetSetMediaItemInfo_String(it, "GUID", "", false)) end
+  T.ok(guid(pasted_x) ~= guid(x), "a pasted item is a new object")
+  T.eq(reaper.CountSelectedMediaItems(0), 2, "the pasted items are the selection")
+  T.eq(reaper.IsMediaItemSelected(x), false, "the copied ones no longer")
+  T.eq(reaper.GetCursorPosition(), 12.0, "the cursor after the pasted items")
+  reaper.Main_OnCommand(40058, 0)
+  T.eq(reaper.CountMediaItems(0), 7, "40058 pastes the same")
+
+  -- Remove by focus: points of the selected envelope, items, tracks.
+  reaper.SetOnlyTrackSelected(a)
+  reaper.Main_OnCommand(40406, 0)
+  local env = reaper.GetTrackEnvelopeByName(a, "Volume")
+  reaper.InsertEnvelopePoint(env, 3, 0.5, 0, 0, true, false)
+  sim.select_envelope(env)
+  sim.set_cursor_context(2)
+  reaper.Main_OnCommand(40697, 0)
+  T.eq(reaper.CountEnvelopePoints(env), 1, "the selected point removed")
+  sim.set_cursor_context(1)
+  reaper.Main_OnCommand(40697, 0)
+  T.eq(reaper.CountMediaItems(0), 5, "the two selected (pasted last) removed")
+  sim.set_cursor_context(0)
+  reaper.Main_OnCommand(40697, 0)
+  T.eq(reaper.CountTracks(0), 3, "the selected track removed")
+  T.eq(reaper.ValidatePtr(a, "MediaTrack*"), false, "track a")
+  sim.set_cursor_context(-1)
+  reaper.Main_OnCommand(40697, 0)
+  T.eq(sim.reports()[1], "action 40697: no focus (GetCursorContext2 is -1); nothing removed", "no focus: reported")
+  T.eq(reaper.CountTracks(0) .. "/" .. reaper.CountMediaItems(0), "3/4", "nothing removed (a went with its item)")
+end)
+
+T.case("pasting needs a current track; actions that need a window, undo or a file are reported", function()
+  local a = T.tracks("a")
+  item(a, 0, 1)
+  reaper.Main_OnCommand(42398, 0)
+  T.eq(#sim.reports(), 0, "an empty clipboard pastes nothing, silently")
+  reaper.Main_OnCommand(40698, 0)
+  reaper.Main_OnCommand(42398, 0)
+  T.eq(sim.reports()[1], "paste: the project has no current track to paste on; nothing pasted", "no current track")
+  T.eq(reaper.CountMediaItems(0), 1, "nothing pasted")
+  for _, id in ipairs({ 40153, 41827, 40029, 40004, 40022, 41051, 41588, 40375 }) do
+    reaper.Main_OnCommand(id, 0)
+    T.eq(sim.reports()[1], ("action %d is not modelled by the simulated host"):format(id), "reported: " .. id)
+  end
+  T.eq(reaper.CountMediaItems(0), 1, "the session as it was")
+end)
+
+T.case("the panel's volume and pan, and the envelope lane the user selected", function()
+  local a = T.tracks("a")
+  reaper.SetMediaTrackInfo_Value(a, "D_VOL", 0.5)
+  reaper.SetMediaTrackInfo_Value(a, "D_PAN", -0.25)
+  local ok, vol, pan = reaper.GetTrackUIVolPan(a, 0, 0) -- outputs given anyway are ignored
+  T.eq(tostring(ok) .. " " .. vol .. " " .. pan, "true 0.5 -0.25", "the track's own")
+  ok, vol, pan = reaper.GetTrackUIVolPan(a)
+  T.eq(tostring(ok) .. " " .. vol .. " " .. pan, "true 0.5 -0.25", "without the dummies")
+  local dead = T.tracks("gone")
+  reaper.DeleteTrack(dead)
+  T.each_violates_once({ { "GetTrackUIVolPan", function()
+    local got, v, p = reaper.GetTrackUIVolPan(dead)
+    return got == false and v == 0 and p == 0
+  end } })
+  T.each_raises_type_error({ { "GetTrackUIVolPan", 1, "MediaTrack", function() return reaper.GetTrackUIVolPan(0) end } })
+
+  T.eq(reaper.GetSelectedEnvelope(0), nil, "no lane selected")
+  reaper.SetOnlyTrackSelected(a)
+  reaper.Main_OnCommand(40406, 0)
+  local env = reaper.GetTrackEnvelope(a, 0)
+  sim.select_envelope(env)
+  T.eq(reaper.GetSelectedEnvelope(0), env, "the lane the test selected")
+  sim.select_envelope(nil)
+  T.eq(reaper.GetSelectedEnvelope(0), nil, "cleared")
+  T.eq(pcall(sim.select_envelope, a), false, "a track is no envelope")
 end)
 
 T.case("dead objects get neutral answers, one violation each; objects of another type raise; nothing changes", function()

@@ -401,12 +401,12 @@ T.case("actions: modelled ones act, others are reported once", function()
   T.eq(reaper.ValidatePtr(y, "MediaItem*"), false, "40006 removed the selected item")
   T.eq(reaper.ValidatePtr(x, "MediaItem*"), true, "and only that one")
   T.eq(#sim.reports(), 0, "nothing reported")
-  reaper.Main_OnCommand(40698, 0)  -- Edit: Copy items
-  reaper.Main_OnCommandEx(40698, 0, 0)
+  reaper.Main_OnCommand(41827, 0)  -- View: Show crossfade editor window
+  reaper.Main_OnCommandEx(41827, 0, 0)
   reaper.Main_OnCommand(-5, 0)
   local r = sim.reports()
   T.eq(#r, 2, "once per id")
-  T.eq(r[1], "action 40698 is not modelled by the simulated host", "reported")
+  T.eq(r[1], "action 41827 is not modelled by the simulated host", "reported")
   T.eq(r[2], "action -5 is not modelled by the simulated host", "an id that does not exist")
 end)
 

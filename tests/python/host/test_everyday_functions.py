@@ -39,7 +39,7 @@ def test_dialogs_and_the_screen_answer_what_the_test_set(tmp_path):
     sim.set_mouse(640, 360)
     assert RPR_GetMousePosition(0, 0) == (640, 360)
     assert RPR_GetTrackFromPoint(640, 360, 0) == (NULL_TRACK, 640, 360, 0)
-    assert RPR_GetThingFromPoint(640, 360, "", 256) == (NULL_TRACK, 640, 360, "", 256)
+    assert RPR_GetThingFromPoint(640, 360, "", 256) == (NULL_TRACK, 640, 360, "arrange", 256)  # no track there
     # The take of the hit is a handle parameter: only the item comes back.
     assert RPR_GetItemFromPoint(640, 360, True, 0) == NULL_ITEM
     assert re.match(r"^\(HWND\)0x[0-9A-F]{16}$", RPR_GetMainHwnd())
@@ -172,3 +172,89 @@ def test_bad_input_raises_or_reaches_the_host_as_null():
     assert RPR_IsTrackSelected(track) == 0
     assert len(sim.violations()) == 3
     assert RPR_CountTracks(0) == 0
+
+
+def test_a_track_copied_and_edited_through_its_state_text():
+    (source,) = add_tracks("Dialogue EN")
+    RPR_SetMediaTrackInfo_Value(source, "D_VOL", 0.5)
+    RPR_GetSetMediaTrackInfo_String(source, "P_EXT:take list", "line 12 b", True)
+    RPR_SetMediaTrackInfo_Value(source, "I_FREEMODE", 2)
+    RPR_SetMediaTrackInfo_Value(source, "I_NUMFIXEDLANES", 2)
+    assert RPR_SetMediaTrackInfo_Value(source, "C_LANEPLAYS:1", 2) == 1
+    assert RPR_SetMediaTrackInfo_Value(source, "C_LANEPLAYS:2", 1) == 0
+    assert sim.reports() == ['SetMediaTrackInfo_Value: the track has no lane 2 ("C_LANEPLAYS:2")']
+    new_item(source, 1.0, 2.0)
+    ok, track, chunk, size, isundo = RPR_GetTrackStateChunk(source, "", 1048576, False)
+    assert (ok, track, size, isundo) == (1, source, 1048576, False)
+    assert chunk.startswith("<TRACK\n") and '\nNAME "Dialogue EN"\n' in chunk and "\n<ITEM\n" in chunk
+    # Too small a buffer: false and the text cut short, as the host's own.
+    assert RPR_GetTrackStateChunk(source, "", 16, False)[:3] == (0, source, chunk[:15])
+
+    RPR_InsertTrackAtIndex(1, True)
+    copy = RPR_GetTrack(0, 1)
+    assert RPR_SetTrackStateChunk(copy, chunk.replace("Dialogue EN", "Dialogue FR"), False) == 1
+    assert RPR_GetTrackName(copy, "", 64)[2] == "Dialogue FR"
+    assert RPR_GetMediaTrackInfo_Value(copy, "D_VOL") == 0.5
+    assert RPR_GetMediaTrackInfo_Value(copy, "C_LANEPLAYS:1") == 2.0
+    assert RPR_GetSetMediaTrackInfo_String(copy, "P_EXT:take list", "", False)[3] == "line 12 b"
+    assert RPR_CountTrackMediaItems(copy) == 1
+    assert RPR_GetMediaItemInfo_Value(RPR_GetTrackMediaItem(copy, 0), "D_POSITION") == 1.0
+    assert RPR_CountMediaItems(0) == 2
+
+    assert RPR_SetTrackStateChunk(copy, "<TRACK\nVOLPAN loud\n>", False) == 0
+    assert sim.reports() == ['SetTrackStateChunk: the chunk does not parse (line 2: VOLPAN holds "loud", '
+                             "not a number); the track is unchanged"]
+    assert RPR_GetMediaTrackInfo_Value(copy, "D_VOL") == 0.5
+    with pytest.raises((TypeError, ctypes.ArgumentError)):
+        RPR_SetTrackStateChunk(copy, chunk)
+    RPR_DeleteTrack(copy)
+    assert RPR_SetTrackStateChunk(copy, chunk, False) == 0  # reaches the host as null
+    assert RPR_GetTrackStateChunk(copy, "", 1048576, False)[:3] == (0, copy, "")
+    assert len(sim.violations()) == 2
+    assert RPR_CountTracks(0) == 1
+
+
+def test_the_mouse_and_the_clipboard():
+    a, b = add_tracks("a", "b")
+    line = new_item(a, 2.0, 2.0)
+    # Track panels 320 px wide at the left, the arrange view beside them showing 0-10 s
+    # over 1600 px, rows of 56 px from y = 80.
+    sim.set_mouse(320 + 480, 100)  # 3 s, on a's row
+    assert RPR_GetItemFromPoint(800, 100, False, 0) == line  # the take handle never arrives
+    assert RPR_GetTrackFromPoint(10, 150, 0) == (b, 10, 150, 0)
+    assert RPR_GetThingFromPoint(800, 100, "", 256) == (a, 800, 100, "arrange", 256)
+    RPR_Main_OnCommand(40514, 0)
+    assert RPR_GetCursorPosition() == 3.0
+    RPR_Main_OnCommand(40698, 0)
+    RPR_SetOnlyTrackSelected(b)
+    RPR_Main_OnCommand(40914, 0)
+    RPR_Main_OnCommand(42398, 0)
+    assert RPR_CountTrackMediaItems(b) == 1
+    pasted = RPR_GetTrackMediaItem(b, 0)
+    assert RPR_GetMediaItemInfo_Value(pasted, "D_POSITION") == 3.0
+    assert RPR_IsMediaItemSelected(pasted) == 1 and RPR_IsMediaItemSelected(line) == 0
+    assert RPR_GetCursorPosition() == 5.0
+    sim.set_mouse(800, 100)
+    RPR_Main_OnCommand(40528, 0)
+    assert RPR_IsMediaItemSelected(line) == 1 and RPR_CountSelectedMediaItems(0) == 1
+    assert sim.reports() == []
+
+
+def test_the_panel_volume_and_pan_and_the_selected_envelope():
+    (track,) = add_tracks("a")
+    RPR_SetMediaTrackInfo_Value(track, "D_VOL", 0.5)
+    RPR_SetMediaTrackInfo_Value(track, "D_PAN", -0.25)
+    assert RPR_GetTrackUIVolPan(track, 0, 0) == (1, track, 0.5, -0.25)
+    RPR_SetOnlyTrackSelected(track)
+    RPR_Main_OnCommand(40406, 0)
+    env = RPR_GetTrackEnvelope(track, 0)
+    assert RPR_GetSelectedEnvelope(0) == "(TrackEnvelope*)0x0000000000000000"
+    sim.select_envelope(env)
+    assert RPR_GetSelectedEnvelope(0) == env
+    sim.select_envelope(None)
+    assert RPR_GetSelectedEnvelope(0) != env
+    with pytest.raises(ValueError):
+        sim.select_envelope(track)
+    RPR_DeleteTrack(track)
+    assert RPR_GetTrackUIVolPan(track, 0, 0) == (0, track, 0.0, 0.0)
+    assert len(sim.violations()) == 1

@@ -1,13 +1,21 @@
-// An item's state as text, the way scripts read and rewrite it: GetItemStateChunk writes
-// the <ITEM block of what the simulated host models (position, snap offset, length, loop,
-// play-all-takes, colour, selection, lock, fades, mute, GUID, notes, item volume, and per
-// take its name, volume, pan, offset, rate, pitch, channel mode, GUID, colour, file source
-// and envelopes); SetItemStateChunk rebuilds the item from such a text. Lines it does not
-// model (IID, take FX, other source kinds' settings ...) are read past; sources other than
-// files, and files it cannot read, leave the take without a source (the host would keep
-// them offline); empty take slots ("TAKE NULL") are not kept. A text that is no <ITEM
-// block, whose blocks do not close, or whose known lines do not hold numbers changes
-// nothing: the call answers false and the runner says why.
+// Items and tracks as text, the way scripts read and rewrite them.
+//
+// GetItemStateChunk writes the <ITEM block of what the simulated host models (position,
+// snap offset, length, loop, play-all-takes, colour, selection, lock, fades, mute, GUID,
+// notes, item volume, and per take its name, volume, pan, offset, rate, pitch, channel
+// mode, GUID, colour, file source and envelopes); SetItemStateChunk rebuilds the item from
+// such a text. Lines it does not model (IID, take FX, other source kinds' settings ...)
+// are read past; sources other than files, and files it cannot read, leave the take
+// without a source (the host would keep them offline); empty take slots ("TAKE NULL") are
+// not kept.
+//
+// GetTrackStateChunk writes the <TRACK block: the track's settings, its envelopes, its
+// extension data and its items as <ITEM blocks; SetTrackStateChunk rebuilds the track from
+// such a text. The session has no effects, so an <FXCHAIN block is read past.
+//
+// A text that is not the block asked for, whose blocks do not close, or whose known lines
+// do not hold numbers the object can keep changes nothing: the call answers false and the
+// runner says why.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -47,7 +55,7 @@ std::string quoted(const std::string& text) {
   return '`' + plain + '`';
 }
 
-void line(std::string& out, const std::string& key, std::initializer_list<std::string> fields) {
+void line(std::string& out, const std::string& key, const std::vector<std::string>& fields) {
   out += key;
   for (const std::string& f : fields) out += ' ' + f;
   out += '\n';
@@ -200,12 +208,6 @@ std::string trimmed(const std::string& l) {
   return l.substr(a, b - a);
 }
 
-const char* envelope_kind(const std::string& tag) {
-  for (const char* kind : {"Volume", "Pan", "Mute", "Pitch"})
-    if (tag == media::envelope_chunk_tag(kind)) return kind;
-  return nullptr;
-}
-
 TakeState& current(ItemState& s) {
   if (s.takes.empty()) s.takes.emplace_back();
   return s.takes.back();
@@ -288,29 +290,28 @@ bool read_block(Reader& r, ItemState& s, const std::vector<std::string>& f) {
       if (words.size() > 1 && words[0] == "FILE") file = words[1];
     }
     if (f.size() > 1 && (f[1] == "EMPTY" || f[1] == "MIDI" || f[1] == "MIDIPOOL" || f[1] == "CLICK")) file.clear();
-  } else if (const char* kind = envelope_kind(tag)) {
+  } else if (const char* kind = media::envelope_kind(tag, false)) {
     current(s).envelopes.emplace_back(kind, text);
   }
   return true;
 }
 
-std::unique_ptr<ItemState> read_chunk(const char* text, std::string& error) {
+// Reads a text that is one block opened by `tag` ("<ITEM", "<TRACK"): each line inside it
+// goes to `on_line`, each nested block to `on_block`, which reads it on with
+// Reader::block. The first fault, empty when none.
+template <class OnLine, class OnBlock>
+std::string read_text(const char* text, const std::string& tag, OnLine on_line, OnBlock on_block) {
   Reader r;
   std::istringstream in(text);
   for (std::string l; std::getline(in, l);) r.lines.push_back(trimmed(l));
-  auto state = std::make_unique<ItemState>();
-  ItemState& s = *state;
   while (r.at < r.lines.size() && r.lines[r.at].empty()) ++r.at;
-  if (r.at >= r.lines.size() || fields_of(r.lines[r.at]).front() != "<ITEM") {
-    error = "the text is not an <ITEM block";
-    return nullptr;
-  }
+  if (r.at >= r.lines.size() || fields_of(r.lines[r.at]).front() != tag) return "the text is not an " + tag + " block";
   bool closed = false;
   for (++r.at; r.at < r.lines.size() && r.error.empty(); ++r.at) {
     const std::string& l = r.lines[r.at];
     if (l.empty()) continue;
     if (closed) {
-      r.fail("text after the end of the item");
+      r.fail("text after the end of the block");
       break;
     }
     if (l == ">") {
@@ -318,15 +319,20 @@ std::unique_ptr<ItemState> read_chunk(const char* text, std::string& error) {
       continue;
     }
     const auto f = fields_of(l);
-    if (l[0] == '<') read_block(r, s, f);
-    else read_item_line(r, s, f);
+    if (l[0] == '<') on_block(r, f);
+    else on_line(r, f);
   }
-  if (r.error.empty() && !closed) r.fail("the <ITEM block is not closed");
-  if (!r.error.empty()) {
-    error = r.error;
-    return nullptr;
-  }
-  return state;
+  if (r.error.empty() && !closed) r.fail("the " + tag + " block is not closed");
+  return r.error;
+}
+
+std::unique_ptr<ItemState> read_chunk(const char* text, std::string& error) {
+  auto state = std::make_unique<ItemState>();
+  ItemState& s = *state;
+  error = read_text(
+      text, "<ITEM", [&s](Reader& r, const std::vector<std::string>& f) { read_item_line(r, s, f); },
+      [&s](Reader& r, const std::vector<std::string>& f) { read_block(r, s, f); });
+  return error.empty() ? std::move(state) : nullptr;
 }
 
 // ---- applying --------------------------------------------------------------------------
@@ -342,19 +348,24 @@ void set_source(MediaItem_Take* take, const std::string& file) {
   }
 }
 
-void apply_envelopes(MediaItem_Take* take, const TakeState& state) {
+using EnvelopeTexts = std::vector<std::pair<std::string, std::string>>;  // kind name, state text
+
+// The owner's envelopes become those of the text, kept by kind: an envelope of a kind
+// the text has keeps its handle, one it lacks is deleted, a new kind is made.
+template <class O, class Make>
+void apply_envelopes(O* owner, const EnvelopeTexts& texts, Make make) {
   std::vector<TrackEnvelope*> kept;
-  for (const auto& [kind, text] : state.envelopes) {
+  for (const auto& [kind, text] : texts) {
     TrackEnvelope* e = nullptr;
-    for (TrackEnvelope* existing : take->envelopes)
+    for (TrackEnvelope* existing : owner->envelopes)
       if (existing->name == kind) e = existing;
-    if (!e) e = media::add_take_envelope(take, kind);
+    if (!e) e = make(owner, kind);
     TrackEnvelope copy = *e;
     media::read_envelope_state(text, copy);
     *e = std::move(copy);
     kept.push_back(e);
   }
-  const std::vector<TrackEnvelope*> all = take->envelopes;
+  const std::vector<TrackEnvelope*> all = owner->envelopes;
   for (TrackEnvelope* e : all)
     if (std::find(kept.begin(), kept.end(), e) == kept.end()) session().delete_envelope(e);
 }
@@ -380,7 +391,7 @@ void apply(MediaItem* i, const ItemState& s) {
     take->play_rate = t.play_rate > 0 ? t.play_rate : 1.0;
     if (state.has_guid) take->guid = t.guid;
     set_source(take, state.file);
-    apply_envelopes(take, state);
+    apply_envelopes(take, state.envelopes, media::add_take_envelope);
   }
   i->active_take = s.takes.empty() ? -1 : std::clamp(s.active, 0, static_cast<int>(s.takes.size()) - 1);
   i->selected = static_cast<bool>(v.selected);
@@ -407,8 +418,253 @@ bool SetItemStateChunk(MediaItem* item, const char* str, bool) {
   return true;
 }
 
+// ---- tracks ----------------------------------------------------------------------------
+
+// A line of the track's text and the keys of Get/SetMediaTrackInfo_Value its fields hold,
+// in order; a field "=v" is written as v and read past. The lines from PANMODE on carry
+// settings whose place in the host's text is not established: they are the simulated
+// host's own lines, which it reads back.
+struct TrackLine {
+  const char* tag;
+  std::vector<const char*> fields;
+};
+const TrackLine track_lines[] = {
+    {"BEAT", {"C_BEATATTACHMODE"}},
+    {"AUTOMODE", {"I_AUTOMODE"}},
+    {"VOLPAN", {"D_VOL", "D_PAN", "=-1"}},
+    {"MUTESOLO", {"B_MUTE", "I_SOLO", "=0"}},
+    {"IPHASE", {"=0"}},
+    {"BUSCOMP", {"I_FOLDERCOMPACT", "=0"}},
+    {"SHOWINMIX", {"B_SHOWINMIXER", "=0.6667", "=0.5", "B_SHOWINTCP"}},
+    {"FREEMODE", {"I_FREEMODE"}},
+    {"SEL", {"I_SELECTED"}},
+    {"REC", {"I_RECARM", "I_RECINPUT", "I_RECMON", "I_RECMODE"}},
+    {"TRACKHEIGHT", {"I_HEIGHTOVERRIDE", "B_HEIGHTLOCK"}},
+    {"NCHAN", {"I_NCHAN"}},
+    {"FX", {"I_FXEN"}},
+    {"PERF", {"I_PERFFLAGS"}},
+    {"MIDIOUT", {"I_MIDIHWOUT"}},
+    {"MAINSEND", {"B_MAINSEND", "C_MAINSEND_OFFS"}},
+    {"PANMODE", {"I_PANMODE", "D_WIDTH", "D_DUALPANL", "D_DUALPANR"}},
+    {"AUTORECARM", {"B_AUTO_RECARM"}},
+    {"FIXEDLANES", {"I_NUMFIXEDLANES", "C_ALLLANESPLAY", "C_LANESCOLLAPSED"}},
+    {"PLAYOFFS", {"D_PLAY_OFFSET", "I_PLAY_OFFSET_FLAG"}},
+    {"TCPPIN", {"B_TCPPIN"}},
+    {"SPACER", {"I_SPACER"}},
+};
+
+// Text settings kept in the track's text: the panel and mixer layouts and the icon.
+const std::pair<const char*, std::vector<const char*>> track_text_lines[] = {
+    {"LAYOUTS", {"P_TCP_LAYOUT", "P_MCP_LAYOUT"}},
+    {"TRACKIMGFN", {"P_ICON"}},
+};
+
+// The colour line holds this when the track has no custom colour.
+constexpr int NO_PEAK_COLOR = 16576;
+
+// The folder line: "0 0" an ordinary track, "1 1" a folder's parent, "2 -n" the last
+// track of n folders.
+std::vector<std::string> folder_fields(double change) {
+  if (change > 0) return {"1", "1"};
+  if (change < 0) return {"2", num(change)};
+  return {"0", "0"};
+}
+
+std::string lane_plays(size_t lane) { return "C_LANEPLAYS:" + std::to_string(lane); }
+
+std::string track_chunk(const MediaTrack& t) {
+  std::string out = "<TRACK\n";
+  line(out, "NAME", {quoted(t.name)});
+  line(out, "PEAKCOL", {whole(t.color ? t.color : NO_PEAK_COLOR)});
+  for (const TrackLine& l : track_lines) {
+    std::vector<std::string> fields;
+    for (const char* f : l.fields) fields.push_back(f[0] == '=' ? f + 1 : num(media::track_value(t, f)));
+    if (std::string(l.tag) == "BUSCOMP") line(out, "ISBUS", folder_fields(t.folder_depth));
+    line(out, l.tag, fields);
+  }
+  // How each fixed lane plays, lane by lane (the simulated host's own line).
+  if (media::track_value(t, "I_FREEMODE") == 2) {
+    std::vector<std::string> plays;
+    for (int lane = 0; lane < media::track_value(t, "I_NUMFIXEDLANES"); ++lane)
+      plays.push_back(num(media::track_value(t, lane_plays(lane).c_str())));
+    line(out, "LANEPLAYS", plays);
+  }
+  for (const auto& [tag, keys] : track_text_lines) {
+    std::vector<std::string> fields;
+    for (const char* k : keys) {
+      const auto kept = t.texts.find(k);
+      fields.push_back(quoted(kept == t.texts.end() ? "" : kept->second));
+    }
+    line(out, tag, fields);
+  }
+  line(out, "TRACKID", {guid_text(t.guid)});
+  if (!t.ext.empty()) {
+    out += "<EXT\n";
+    for (const auto& [name, value] : t.ext) line(out, quoted(name), {quoted(value)});
+    out += ">\n";
+  }
+  for (const TrackEnvelope* e : t.envelopes) out += media::envelope_state(*e);
+  for (const MediaItem* i : t.items) out += item_chunk(*i);
+  return out + ">\n";
+}
+
+// The track's settings as read, on a track of no project's list (its own project, so that
+// keys reading it answer as for the track), with the envelopes and items to make.
+struct TrackState {
+  MediaTrack values;
+  bool has_guid = false;
+  EnvelopeTexts envelopes;
+  std::vector<std::unique_ptr<ItemState>> items;
+};
+
+bool read_track_line(Reader& r, TrackState& s, const std::vector<std::string>& f) {
+  const std::string& key = f[0];
+  MediaTrack& v = s.values;
+  if (key == "NAME") {
+    v.name = f.size() > 1 ? f[1] : "";
+    return true;
+  }
+  if (key == "PEAKCOL") {
+    int color = 0;
+    if (!r.as(f, 1, color)) return false;
+    v.color = color == NO_PEAK_COLOR ? 0 : color;
+    return true;
+  }
+  if (key == "ISBUS") {
+    int kind = 0, change = 0;
+    if (!r.as(f, 1, kind) || (kind == 2 && !r.as(f, 2, change))) return false;
+    v.folder_depth = kind == 1 ? 1 : kind == 2 ? std::min(change, 0) : 0;
+    return true;
+  }
+  if (key == "TRACKID") {
+    if (f.size() < 2 || !parse_guid(f[1], v.guid)) return r.fail("TRACKID is not an identifier");
+    s.has_guid = true;
+    return true;
+  }
+  for (const auto& [tag, keys] : track_text_lines)
+    if (key == tag)
+      for (size_t i = 0; i < keys.size() && i + 1 < f.size(); ++i) v.texts[keys[i]] = f[i + 1];
+  if (key == "LANEPLAYS")
+    for (size_t lane = 0; lane + 1 < f.size(); ++lane) {
+      double value = 0;
+      if (!r.number(f, lane + 1, value)) return false;
+      if (!media::set_track_value(v, lane_plays(lane).c_str(), value))
+        return r.fail("LANEPLAYS holds " + f[lane + 1] + " for lane " + std::to_string(lane) + ", which it cannot");
+    }
+  for (const TrackLine& l : track_lines) {
+    if (key != l.tag) continue;
+    for (size_t i = 0; i < l.fields.size() && i + 1 < f.size(); ++i) {
+      double value = 0;
+      if (l.fields[i][0] == '=') continue;
+      if (!r.number(f, i + 1, value)) return false;
+      if (!media::set_track_value(v, l.fields[i], value))
+        return r.fail(key + " holds " + f[i + 1] + ", out of the range of " + l.fields[i]);
+    }
+  }
+  return true;  // lines the simulated host does not model
+}
+
+// A nested block of the track: an item, an envelope, extension data, or one not modelled
+// (the effects chain, sends' and effects' envelopes ...).
+bool read_track_block(Reader& r, TrackState& s, const std::vector<std::string>& f) {
+  const size_t first = r.at;
+  std::string text;
+  if (!r.block(text)) return false;
+  const std::string tag = f[0].substr(1);
+  if (tag == "ITEM") {
+    std::string error;
+    s.items.push_back(read_chunk(text.c_str(), error));
+    if (!s.items.back()) {
+      r.at = first;
+      return r.fail("item " + std::to_string(s.items.size()) + ", " + error);
+    }
+  } else if (tag == "EXT") {
+    std::istringstream lines(text);
+    std::string l;
+    std::getline(lines, l);
+    while (std::getline(lines, l)) {
+      const auto words = fields_of(l);
+      if (words.size() >= 2) s.values.ext[words[0]] = words[1];
+    }
+  } else if (const char* kind = media::envelope_kind(tag, true)) {
+    s.envelopes.emplace_back(kind, text);
+  }
+  return true;
+}
+
+std::unique_ptr<TrackState> read_track(const char* text, const MediaTrack& track, std::string& error) {
+  auto state = std::make_unique<TrackState>();
+  TrackState& s = *state;
+  s.values.project = track.project;
+  s.values.is_master = track.is_master;
+  error = read_text(
+      text, "<TRACK", [&s](Reader& r, const std::vector<std::string>& f) { read_track_line(r, s, f); },
+      [&s](Reader& r, const std::vector<std::string>& f) { read_track_block(r, s, f); });
+  if (error.empty() && track.is_master && !s.items.empty()) error = "the master track holds no items";
+  return error.empty() ? std::move(state) : nullptr;
+}
+
+// Settings, texts kept in the text, extension data and envelopes become the text's; a
+// setting the text leaves out returns to its default. Whether the host keeps the handles
+// of the track's items is not established: here they do not survive (the safe reading,
+// as a script must fetch them again), and the text's items are made anew. Envelopes keep
+// their handles by kind, as a take's do.
+void apply(MediaTrack* t, const TrackState& s) {
+  const MediaTrack& v = s.values;
+  media::copy_fields<MediaTrack, &MediaTrack::name, &MediaTrack::mute, &MediaTrack::solo, &MediaTrack::volume,
+                     &MediaTrack::pan, &MediaTrack::folder_depth, &MediaTrack::color, &MediaTrack::selected,
+                     &MediaTrack::settings, &MediaTrack::ext>(*t, v);
+  for (const auto& [tag, keys] : track_text_lines)
+    for (const char* k : keys) {
+      const auto kept = v.texts.find(k);
+      if (kept == v.texts.end()) t->texts.erase(k);
+      else t->texts[k] = kept->second;
+    }
+  if (s.has_guid) t->guid = v.guid;
+  apply_envelopes(t, s.envelopes, [](MediaTrack* owner, const std::string& kind) {
+    TrackEnvelope* e = session().add_envelope(owner, kind);
+    e->fader_scaling = kind == "Volume";
+    return e;
+  });
+  while (!t->items.empty()) session().delete_item(t->items.back());
+  for (const auto& item : s.items) apply(session().add_item(t), *item);
+}
+
+bool GetTrackStateChunk(MediaTrack* track, char* strNeedBig, int strNeedBig_sz, bool) {
+  MediaTrack* t = live(track, __func__);
+  if (!t || !strNeedBig || strNeedBig_sz <= 0) return false;
+  return copy_whole_text(strNeedBig, strNeedBig_sz, track_chunk(*t));
+}
+
+bool SetTrackStateChunk(MediaTrack* track, const char* str, bool) {
+  MediaTrack* t = live(track, __func__);
+  if (!t || !str || session().refused(t, __func__)) return false;
+  std::string error;
+  const std::unique_ptr<TrackState> state = read_track(str, *t, error);
+  if (!state) {
+    Host::get().report(std::string(__func__) + ": the chunk does not parse (" + error + "); the track is unchanged");
+    return false;
+  }
+  apply(t, *state);
+  return true;
+}
+
+}  // namespace
+
+std::string media::item_state(const MediaItem& item) { return item_chunk(item); }
+
+bool media::set_item_state(MediaItem* item, const std::string& text, std::string& error) {
+  const std::unique_ptr<ItemState> state = read_chunk(text.c_str(), error);
+  if (state) apply(item, *state);
+  return state != nullptr;
+}
+
+namespace {
+
 SIM_HOST_FUNCTION(GetItemStateChunk, "item,strNeedBig,strNeedBig_sz,isundoOptional");
 SIM_HOST_FUNCTION(SetItemStateChunk, "item,str,isundoOptional");
+SIM_HOST_FUNCTION(GetTrackStateChunk, "track,strNeedBig,strNeedBig_sz,isundoOptional");
+SIM_HOST_FUNCTION(SetTrackStateChunk, "track,str,isundoOptional");
 
 }  // namespace
 }  // namespace sim
