@@ -21,8 +21,10 @@ namespace {
 using nlohmann::json;
 
 // Equal values of equal kinds: the library's == takes 1 and 1.0 for the same number,
-// which a round trip that turned an integer into a float must not pass.
+// which a round trip that turned an integer into a float must not pass. Integers are one
+// kind: "-0" reads as a signed zero and comes back as an unsigned one.
 bool same(const json& a, const json& b) {
+  if (a.is_number_integer() && b.is_number_integer()) return a == b;
   if (a.type() != b.type()) return false;
   if (a.is_number_float()) {
     const double x = a.get<double>(), y = b.get<double>();
@@ -97,6 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MX_FUZZ_CHECK(value == "untouched", "a failed read changed the value");
     return 0;
   }
+  // A NUL byte is never JSON (not even inside a string, where it must be escaped): a text
+  // holding one is refused, not read up to it.
+  MX_FUZZ_CHECK(text.find('\0') == std::string::npos, "a text with a NUL byte was read");
   round_trip(value);
   typed_forms(value);
   return 0;

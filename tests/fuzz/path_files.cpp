@@ -86,9 +86,19 @@ void write_then_read(mx_fuzz::input& in) {
   }
 }
 
+// The absolute, normalised form of a name, ending in a separator, to tell what lies inside.
+std::string folder_form(const std::string& name) { return (fs::absolute(name).lexically_normal() / "").string(); }
+
+// A folder copied into itself would copy its own copy again, level after level: refused.
 void copy(mx_fuzz::input& in) {
   const std::string from = name_from(in), to = name_from(in);
-  path::SetCopyFile(from.c_str(), to.c_str());
+  const bool into_itself = fs::is_directory(from) && folder_form(to).rfind(folder_form(from), 0) == 0;
+  const bool was_there = fs::exists(fs::symlink_status(to));
+  const bool copied = path::SetCopyFile(from.c_str(), to.c_str());
+  if (into_itself) {
+    MX_FUZZ_CHECK(!copied, "a folder was copied into itself: " + from + " into " + to);
+    MX_FUZZ_CHECK(was_there || !fs::exists(fs::symlink_status(to)), "a refused copy made " + to);
+  }
 }
 
 void stamped_folder(mx_fuzz::input& in) {
@@ -108,7 +118,7 @@ void listing(mx_fuzz::input& in) {
   const std::string extension = in.text();
   std::vector<std::string> found;
   if (!path::GetFilePathList(folder, extension, found)) return;
-  const std::string inside = (fs::absolute(folder).lexically_normal() / "").string();
+  const std::string inside = folder_form(folder);
   for (const std::string& p : found)
     MX_FUZZ_CHECK(fs::absolute(p).lexically_normal().string().rfind(inside, 0) == 0, "listed outside: " + p);
 }

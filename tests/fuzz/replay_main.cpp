@@ -17,10 +17,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) __attribute__((weak
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
+  // Named from the folder it was started in: a target may change its working folder.
+  std::vector<fs::path> named_paths;
+  for (int i = 1; i < argc; ++i) named_paths.push_back(fs::absolute(argv[i]));
   if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
   std::vector<fs::path> files;
-  for (int i = 1; i < argc; ++i) {
-    const fs::path named(argv[i]);
+  for (const fs::path& named : named_paths) {
     std::error_code error;
     if (fs::is_regular_file(named, error)) {
       files.push_back(named);
@@ -28,7 +30,7 @@ int main(int argc, char** argv) {
       for (const fs::directory_entry& e : fs::directory_iterator(named))
         if (e.is_regular_file() && e.path().filename().string()[0] != '.') files.push_back(e.path());
     } else {
-      std::fprintf(stderr, "no input file or folder: %s\n", argv[i]);
+      std::fprintf(stderr, "no input file or folder: %s\n", named.c_str());
       return 2;
     }
   }
