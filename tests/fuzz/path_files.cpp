@@ -3,8 +3,6 @@
 // folders, listing and path records. Names never climb out of the scratch folder ("..")
 // or start at the root, so nothing outside it may ever be created, changed or removed:
 // a watched tree beside it is compared after every input.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -138,8 +136,7 @@ void path_info(mx_fuzz::input& in) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   mx_fuzz::bind_sink();
-  char pattern[] = "/tmp/mx-fuzz-files-XXXXXX";
-  root = mkdtemp(pattern);
+  root = mx_fuzz::scratch_folder("files");
   scratch = root / "scratch";
   fs::create_directories(scratch);
   // The watched tree: a sibling whose name begins like the scratch folder's, and files
@@ -150,7 +147,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   }
   fs::current_path(scratch);
   before = watched();
-  std::atexit([] { fs::remove_all(root); });
   return 0;
 }
 

@@ -2,8 +2,6 @@
 // one the host accepts must be written back in a form it accepts again, unchanged. A WAV
 // file of any shape, as the source of an item's take: the host's audio of the take, and
 // the plug-in's peak list over it.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include "fuzz_input.h"
 #include "plugin/host_api.h"
 #include "simhost/host/host.h"
+#include "simulated_host.h"
 #include "stand_in_host.h"
 
 // The host's own functions that the plug-in does not import, called as an extension would.
@@ -38,10 +37,8 @@ accessor_samples_t accessor_samples;
 
 template <class F>
 F host_function(const char* name) {
-  return reinterpret_cast<F>(sim::Host::get().get_func(name));
+  return reinterpret_cast<F>(mx_fuzz::simulated_host_function(name));
 }
-
-void* lookup(const char* name) { return sim::Host::get().get_func(name); }
 
 MediaItem* new_item() {
   InsertTrackAtIndex(0, false);
@@ -83,22 +80,13 @@ void wav_source(const std::string& bytes, double length) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // The error codes go to the in-process sink; the host's functions are the simulated host's.
-  mx_fuzz::bind_sink();
-  sim::Host& host = sim::Host::get();
-  host.make_sandbox();  // a home of its own: the session's project folders live there
-  REAPERAPI_LoadAPI(&lookup);
+  mx_fuzz::bind_simulated_host();
   get_chunk = host_function<get_chunk_t>("GetItemStateChunk");
   set_chunk = host_function<set_chunk_t>("SetItemStateChunk");
   create_accessor = host_function<create_accessor_t>("CreateTakeAudioAccessor");
   destroy_accessor = host_function<destroy_accessor_t>("DestroyAudioAccessor");
   accessor_samples = host_function<accessor_samples_t>("GetAudioAccessorSamples");
-  char pattern[] = "/tmp/mx-fuzz-sim-XXXXXX";
-  root = mkdtemp(pattern);
-  std::atexit([] {
-    fs::remove_all(root);
-    sim::Host::get().remove_sandbox();
-  });
+  root = mx_fuzz::scratch_folder("sim");
   return 0;
 }
 

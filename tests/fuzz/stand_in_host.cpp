@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 #include "fuzz_input.h"
 #include "plugin/Bridge_IF.h"
@@ -37,6 +38,18 @@ int error_code() { return Bridge_IF::get_errorCode(); }
 void bind_host(const std::vector<std::pair<const char*, void*>>& functions) {
   bound = functions;
   REAPERAPI_LoadAPI(&lookup);
+}
+
+std::filesystem::path scratch_folder(const char* name) {
+  static std::vector<std::filesystem::path> made;
+  std::string pattern = std::string("/tmp/mx-fuzz-") + name + "-XXXXXX";
+  const char* folder = mkdtemp(pattern.data());
+  if (!folder) fail(__FILE__, __LINE__, "mkdtemp", pattern);
+  if (made.empty()) std::atexit([] {
+      for (const auto& f : made) std::filesystem::remove_all(f);
+    });
+  made.emplace_back(folder);
+  return made.back();
 }
 
 void fail(const char* file, int line, const char* condition, const std::string& what) {

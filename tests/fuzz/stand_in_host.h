@@ -3,6 +3,7 @@
 // name (every other one keeps the plug-in's stub, which fails the call it is used in).
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,5 +17,8 @@ int error_code();
 
 // Binds the named host functions, and only them, as the host's lookup would.
 void bind_host(const std::vector<std::pair<const char*, void*>>& functions);
+
+// A new folder /tmp/mx-fuzz-<name>-XXXXXX for the target's files, removed at exit.
+std::filesystem::path scratch_folder(const char* name);
 
 }  // namespace mx_fuzz

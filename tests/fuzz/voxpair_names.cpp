@@ -3,7 +3,6 @@
 // Every subject line is either paired with the base line of exactly its name, and both are
 // inserted, or reported as unmatched; no other line is reported.
 #include <sndfile.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +17,7 @@
 #include "fuzz_input.h"
 #include "plugin/host_api.h"
 #include "simhost/host/host.h"
+#include "simulated_host.h"
 #include "stand_in_host.h"
 
 namespace {
@@ -25,8 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path root, line;  // the job's folder, and one short line every file is a copy of
-
-void* lookup(const char* name) { return sim::Host::get().get_func(name); }
 
 // A file name from the input: no separator or NUL, never "." or "..", ending in a WAV
 // extension in the letter case the input picks; now and then one folder deep.
@@ -49,13 +47,8 @@ void put_line(const fs::path& file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // The error codes go to the in-process sink; the host's functions are the simulated host's.
-  mx_fuzz::bind_sink();
-  sim::Host& host = sim::Host::get();
-  host.make_sandbox();  // a home of its own: the session's project folders live there
-  REAPERAPI_LoadAPI(&lookup);
-  char pattern[] = "/tmp/mx-fuzz-voxpair-XXXXXX";
-  root = mkdtemp(pattern);
+  mx_fuzz::bind_simulated_host();
+  root = mx_fuzz::scratch_folder("voxpair");
   line = root / "line.wav";
   SF_INFO info{};
   info.samplerate = 8000;
@@ -66,10 +59,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<short>((i % 40) * 500);
   sf_write_short(f, samples.data(), static_cast<sf_count_t>(samples.size()));
   sf_close(f);
-  std::atexit([] {
-    fs::remove_all(root);
-    sim::Host::get().remove_sandbox();
-  });
   return 0;
 }
 
