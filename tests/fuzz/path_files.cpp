@@ -85,12 +85,15 @@ void write_then_read(mx_fuzz::input& in) {
 }
 
 // The absolute, normalised form of a name, ending in a separator, to tell what lies inside.
-std::string folder_form(const std::string& name) { return (fs::absolute(name).lexically_normal() / "").string(); }
+// An empty name is no folder and holds nothing.
+std::string folder_form(const std::string& name) {
+  return name.empty() ? std::string() : (fs::absolute(name).lexically_normal() / "").string();
+}
 
 // A folder copied into itself would copy its own copy again, level after level: refused.
 void copy(mx_fuzz::input& in) {
   const std::string from = name_from(in), to = name_from(in);
-  const bool into_itself = fs::is_directory(from) && folder_form(to).rfind(folder_form(from), 0) == 0;
+  const bool into_itself = fs::is_directory(from) && !to.empty() && folder_form(to).rfind(folder_form(from), 0) == 0;
   const bool was_there = fs::exists(fs::symlink_status(to));
   const bool copied = path::SetCopyFile(from.c_str(), to.c_str());
   if (into_itself) {
