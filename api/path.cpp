@@ -34,7 +34,13 @@ fs::path first_free(const fs::path& file) {
 }
 
 bool inside(const fs::path& folder, const fs::path& path) {
-  const fs::path outer = fs::weakly_canonical(folder), inner = fs::weakly_canonical(path);
+  // Both absolute first: a relative path that does not exist yet (the copy to be made)
+  // would otherwise stay relative and never compare as inside.
+  fs::path outer = fs::weakly_canonical(fs::absolute(folder));
+  const fs::path inner = fs::weakly_canonical(fs::absolute(path));
+  // "take/" names the folder take: its trailing separator adds an empty last component
+  // that no path inside it shares.
+  if (!outer.has_filename()) outer = outer.parent_path();
   return std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end()).first == outer.end();
 }
 

@@ -159,6 +159,9 @@ int depth_of(const nlohmann::json& value) {
 
 int Json_Deserialize(std::string text, nlohmann::json& value) {
   return frame(0, [&] {
+    // The library takes a NUL byte for the end of the text and would accept whatever
+    // follows it; JSON never holds a raw NUL, so such a text is refused.
+    if (text.find('\0') != std::string::npos) raise(ERR_JSON_PARSE);
     try {
       const auto limit = [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
         const bool opens =

@@ -23,7 +23,8 @@ bool DeleteBlankString(const char* text, char* out, int size);
 // pieces, a trailing separator gives none. Appends to `list`.
 bool GetStringSplitList(const std::string& base, const std::string& separators, std::vector<std::string>& list);
 
-// JSON texts, strictly: one value and nothing but blanks after it, no comments. Both
+// JSON texts, strictly: one value and nothing but blanks after it, no comments, no NUL
+// byte (the parser would stop at one and take what follows for the end). Both
 // answer 0; a failure (ERR_JSON_PARSE, ERR_JSON_SERIALIZE) is reported through the error
 // code only and leaves the target as it was. Values nested deeper than JSON_MAX_DEPTH
 // are refused both ways, so no reader or writer runs out of stack on them.

@@ -12,7 +12,8 @@ PACKAGES=(build-essential dpkg-dev cmake pkg-config git
   nlohmann-json3-dev
   googletest libgtest-dev python3 python3-pytest
   libsndfile1-dev libebur128-dev espeak-ng
-  python3-dev python3-matplotlib)
+  python3-dev python3-matplotlib
+  clang libclang-rt-14-dev)
 
 # Project-local, ignored by git: .deps/lua5.4, .deps/lua5.3 (upstream source trees) and
 # .deps/boost1.81 (the headers under usr/include).

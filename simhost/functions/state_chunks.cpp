@@ -95,9 +95,15 @@ std::string item_chunk(const MediaItem& i) {
   line(out, "MUTE", {whole(i.mute), whole(i.mute_solo)});
   line(out, "IGUID", {guid_text(i.guid)});
   if (!i.notes.empty()) {
+    // One "|" line per line of the notes, an empty last one too: notes that end in a line
+    // break keep it when the chunk is read back.
     out += "<NOTES\n";
-    std::istringstream notes(i.notes);
-    for (std::string l; std::getline(notes, l);) out += "|" + l + "\n";
+    for (size_t start = 0;;) {
+      const size_t end = i.notes.find('\n', start);
+      out += "|" + i.notes.substr(start, end - start) + "\n";
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
     out += ">\n";
   }
   if (i.takes.empty()) line(out, "VOLPAN", {num(i.volume), "0", "1", "-1"});

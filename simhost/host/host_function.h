@@ -17,7 +17,7 @@
 struct MediaItem;
 struct MediaItem_Take;
 struct TrackEnvelope;
-struct PCM_source;
+class PCM_source;
 typedef struct HWND__* HWND;
 // A screen rectangle in pixels, as the host's portable window layer declares it.
 struct RECT {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness.h"
@@ -190,13 +191,21 @@ TEST_F(FileTest, CopyFailuresAreCleanErrors) {
   EXPECT_EQ(error_code(), ERR_UNKNOWN);
   EXPECT_FALSE(fs::exists(dir + "/to"));
 
-  // A folder into itself would copy its own copy again and again.
+  // A folder into itself would copy its own copy again and again, however either is
+  // written: with a trailing separator, or, from inside the folder, as a new relative name.
   make(dir + "/src/one.txt", "1");
-  for (const std::string& to : {dir + "/src/inner", dir + "/src", dir + "/./src/../src/inner/deeper"}) {
-    SCOPED_TRACE(to);
-    EXPECT_EQ(call("SetCopyFile", (dir + "/src").c_str(), to.c_str()), 0);
+  const std::string src = dir + "/src";
+  const fs::path working = fs::current_path();
+  const std::pair<std::string, std::string> into_itself[] = {
+      {src, src + "/inner"}, {src, src}, {src, dir + "/./src/../src/inner/deeper"}, {src + "/", src + "/inner"},
+      {src, "new"}};
+  fs::current_path(src);
+  for (const auto& [from, to] : into_itself) {
+    SCOPED_TRACE(from + " into " + to);
+    EXPECT_EQ(call("SetCopyFile", from.c_str(), to.c_str()), 0);
     EXPECT_EQ(error_code(), ERR_INVALID_ARGUMENT);
   }
+  fs::current_path(working);
   EXPECT_EQ(std::distance(fs::recursive_directory_iterator(dir + "/src"), fs::recursive_directory_iterator()), 1);
   // A folder beside one whose name it begins with is no copy into itself.
   EXPECT_EQ(call("SetCopyFile", (dir + "/src").c_str(), (dir + "/src2").c_str()), 1);
