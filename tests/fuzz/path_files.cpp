@@ -127,11 +127,11 @@ void listing(mx_fuzz::input& in) {
 void path_info(mx_fuzz::input& in) {
   mx_object::mx_Path info;
   if (path::GetPathInfo(name_from(in), info) != 0) return;
-  const std::string& type = info.Type->value;
+  const std::string& type = info.Type().value;
   MX_FUZZ_CHECK(type == "File" || type == "Folder" || type.empty(), "path type " + type);
-  MX_FUZZ_CHECK(info.FileName->value == info.FileNameWithoutExtension->value ||
-                    info.FileName->value ==
-                        info.FileNameWithoutExtension->value + "." + info.Extension->value,
+  MX_FUZZ_CHECK(info.FileName().value == info.FileNameWithoutExtension().value ||
+                    info.FileName().value ==
+                        info.FileNameWithoutExtension().value + "." + info.Extension().value,
                 "the name's parts do not make the name");
 }
 

@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const double windows = std::floor(item.length / 0.001 + 0.5);
     MX_FUZZ_CHECK(static_cast<double>(list.size()) == windows, "one entry per millisecond of the item");
     for (const mx_Peak& p : list)
-      for (double level : {p.MaxPeak->value, p.MinPeak->value})
+      for (double level : {p.MaxPeak().value, p.MinPeak().value})
         MX_FUZZ_CHECK(!(level < -80.0), "a peak level below the -80 dB floor: " + std::to_string(level));
   } else {
     MX_FUZZ_CHECK(list.empty(), "a failed read left entries");
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RIDEFORM::riding_points riding = RIDEFORM::window_points(list);
   if (riding.points.empty()) return 0;
   points envelope;
-  for (const mx_Peak& p : riding.points) envelope.p.emplace_back(p.Pos->value, 1.0);
+  for (const mx_Peak& p : riding.points) envelope.p.emplace_back(p.Pos().value, 1.0);
   for (const RIDEFORM::point_write& w : RIDEFORM::point_gains(riding, RIDEFORM::reference_levels_of(riding, ratioType))) {
     MX_FUZZ_CHECK(w.id >= 0 && w.id < envelope.count(), "a gain for a point that does not exist");
     MX_FUZZ_CHECK(std::isfinite(w.value) && w.value >= 0.0, "a gain the envelope cannot hold");
