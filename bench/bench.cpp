@@ -177,12 +177,15 @@ peak_figures measure_peak_list(PeakList peak_list, MediaItem* item) {
   return f;
 }
 
-// The steady figure: the fastest of a few runs, each against its own floor.
+// The steady figure: the fastest plug-in run against the fastest bare loop of the same runs.
+// Each is taken at its best on its own: choosing the run with the best ratio would favour a
+// run whose bare loop happened to be slow.
 peak_figures steady_peak_list(PeakList peak_list, MediaItem* item) {
   peak_figures best = measure_peak_list(peak_list, item);
   for (int run = 1; run < 3; ++run) {
     const peak_figures f = measure_peak_list(peak_list, item);
-    if (f.own / f.floor < best.own / best.floor) best = f;
+    best.own = std::min(best.own, f.own);
+    best.floor = std::min(best.floor, f.floor);
   }
   return best;
 }
