@@ -177,17 +177,29 @@ peak_figures measure_peak_list(PeakList peak_list, MediaItem* item) {
   return f;
 }
 
-// The steady figure: the fastest plug-in run against the fastest bare loop of the same runs.
-// Each is taken at its best on its own: choosing the run with the best ratio would favour a
-// run whose bare loop happened to be slow.
-peak_figures steady_peak_list(PeakList peak_list, MediaItem* item) {
-  peak_figures best = measure_peak_list(peak_list, item);
-  for (int run = 1; run < 3; ++run) {
-    const peak_figures f = measure_peak_list(peak_list, item);
-    best.own = std::min(best.own, f.own);
-    best.floor = std::min(best.floor, f.floor);
-  }
-  return best;
+// The steady figure: each run times the bare loop and the plug-in one right after the
+// other, and the run with the median ratio is kept. The machine's speed drifts over
+// seconds and each pair shares it, so a pair's ratio is steady where either time alone is
+// not; the median leaves out a run whose bare loop or plug-in call caught a quiet or busy
+// moment, which a best of either time alone would take.
+struct steady_figures {
+  peak_figures median;  // the run with the median ratio
+  double lowest = 0.0, highest = 0.0;  // the ratios of all runs
+  double own = 0.0;     // the median of the plug-in's times, for the growth
+};
+
+steady_figures steady_peak_list(PeakList peak_list, MediaItem* item) {
+  constexpr int RUNS = 5;
+  std::vector<peak_figures> runs;
+  for (int run = 0; run < RUNS; ++run) runs.push_back(measure_peak_list(peak_list, item));
+  const auto ratio = [](const peak_figures& f) { return f.own / f.floor; };
+  std::sort(runs.begin(), runs.end(), [&](const peak_figures& a, const peak_figures& b) { return ratio(a) < ratio(b); });
+  steady_figures s{runs[RUNS / 2], ratio(runs.front()), ratio(runs.back()), 0.0};
+  std::vector<double> own;
+  for (const peak_figures& f : runs) own.push_back(f.own);
+  std::nth_element(own.begin(), own.begin() + RUNS / 2, own.end());
+  s.own = own[RUNS / 2];
+  return s;
 }
 
 struct ride_figures {
@@ -205,10 +217,10 @@ ride_figures measure_ride(Ride ride, MediaItem* item) {
 // Where the time of a ride goes: the plug-in's peak list (timed on its own over the same
 // item), the rest of the plug-in's own work (points, gains, the edits it asks for), and
 // what the host and the SWS stand-in spend.
-void print_ride(const char* line, const ride_figures& r, const peak_figures& peaks) {
+void print_ride(const char* line, const ride_figures& r, double peak_list) {
   std::printf("  %s: plug-in %.3f s = peak list %.3f s + points and edits %.3f s; apart: host peaks %.3f s, "
               "host commands and render %.3f s, SWS envelope editing %.3f s\n",
-              line, r.own, peaks.own, r.own - peaks.own, r.peaks, r.commands, r.sws);
+              line, r.own, peak_list, r.own - peak_list, r.peaks, r.commands, r.sws);
 }
 
 const char* verdict(bool met) { return met ? "met" : "NOT met"; }
@@ -239,15 +251,18 @@ int main() {
     MediaItem* hour = item_over(line, HOUR);
     MediaItem* ten = item_over(line, TEN_MINUTES);
 
-    // The first hour takes its memory fresh from the system; the later runs reuse it.
+    // The first call also meets the plug-in's code and the process's allocator cold; every call
+    // takes its records' memory fresh from the system, as the memory is handed back after each.
     const peak_figures cold = measure_peak_list(peak_list, hour);
-    const peak_figures p60 = steady_peak_list(peak_list, hour);
-    const peak_figures p10 = steady_peak_list(peak_list, ten);
+    const steady_figures s60 = steady_peak_list(peak_list, hour);
+    const steady_figures s10 = steady_peak_list(peak_list, ten);
+    const peak_figures& p60 = s60.median;
     const double ratio = p60.own / p60.floor, cold_ratio = cold.own / cold.floor;
     const double added = megabytes(cold.peak - std::min(cold.peak, cold.before));
     std::printf("Peak list of a one-hour item (%zu records)\n", p60.records);
-    std::printf("  plug-in %.3f s, bare loop %.3f s: %.2fx the floor, best of 3 (goal at most 2.5x: %s)\n", p60.own,
-                p60.floor, ratio, verdict(ratio <= 2.5));
+    std::printf("  plug-in %.3f s, bare loop %.3f s: %.2fx the floor, the median of 5 runs (%.2fx to %.2fx) "
+                "(goal at most 2.5x: %s)\n",
+                p60.own, p60.floor, ratio, s60.lowest, s60.highest, verdict(ratio <= 2.5));
     std::printf("  first run, memory fresh from the system: %.3f s, %.2fx the floor (goal at most 6x: %s)\n",
                 cold.own, cold_ratio, verdict(cold_ratio <= 6.0));
     std::printf("  memory %.0f bytes per record (goal at most 88: %s)\n", cold.bytes_per_record,
@@ -261,16 +276,16 @@ int main() {
     std::printf("  plug-in %.3f s (goal at most 0.5 s: %s)\n\n", r10.own, verdict(r10.own <= 0.5));
     const ride_figures r60 = measure_ride(ride, item_over(line, HOUR));
 
-    const double peak_growth = p60.own / p10.own, ride_growth = r60.own / r10.own;
+    const double peak_growth = s60.own / s10.own, ride_growth = r60.own / r10.own;
     const auto near_six = [](double g) { return g >= 4.5 && g <= 7.5; };
     std::printf("Growth from 10 to 60 minutes (goal linear: between 4.5 and 7.5)\n");
-    std::printf("  peak list %.3f s -> %.3f s: %.2fx (%s)\n", p10.own, p60.own, peak_growth,
+    std::printf("  peak list %.3f s -> %.3f s, medians of 5 runs: %.2fx (%s)\n", s10.own, s60.own, peak_growth,
                 verdict(near_six(peak_growth)));
     std::printf("  ride      %.3f s -> %.3f s: %.2fx (%s)\n", r10.own, r60.own, ride_growth,
                 verdict(near_six(ride_growth)));
     std::printf("Where the time of a ride goes\n");
-    print_ride("10 minutes", r10, p10);
-    print_ride("60 minutes", r60, p60);
+    print_ride("10 minutes", r10, s10.own);
+    print_ride("60 minutes", r60, s60.own);
     host.remove_sandbox();
     return 0;
   } catch (const std::exception& e) {
