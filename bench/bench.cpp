@@ -177,29 +177,34 @@ peak_figures measure_peak_list(PeakList peak_list, MediaItem* item) {
   return f;
 }
 
-// The steady figure: each run times the bare loop and the plug-in one right after the
-// other, and the run with the median ratio is kept. The machine's speed drifts over
-// seconds and each pair shares it, so a pair's ratio is steady where either time alone is
-// not; the median leaves out a run whose bare loop or plug-in call caught a quiet or busy
-// moment, which a best of either time alone would take.
+// The steady figures. Each run times the bare loop and the plug-in one right after the
+// other, on the hour and then on ten minutes, and the run with the median ratio is kept:
+// the machine's speed changes from moment to moment, and the median leaves out a run that
+// caught a quiet or a busy one, which the best of each time taken apart would keep.
+double median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
 struct steady_figures {
-  peak_figures median;  // the run with the median ratio
-  double lowest = 0.0, highest = 0.0;  // the ratios of all runs
-  double own = 0.0;     // the median of the plug-in's times, for the growth
+  peak_figures hour;  // the run whose hour has the median ratio to its bare loop
+  double lowest = 0.0, highest = 0.0;  // that ratio over all runs
+  double growth = 0.0;  // the median over the runs of the hour's time to the ten minutes'
+  double ten = 0.0;     // the median time of the ten minutes
 };
 
-steady_figures steady_peak_list(PeakList peak_list, MediaItem* item) {
+steady_figures steady_peak_lists(PeakList peak_list, MediaItem* hour, MediaItem* ten) {
   constexpr int RUNS = 5;
-  std::vector<peak_figures> runs;
-  for (int run = 0; run < RUNS; ++run) runs.push_back(measure_peak_list(peak_list, item));
+  std::vector<peak_figures> hours;
+  std::vector<double> growths, tens;
+  for (int run = 0; run < RUNS; ++run) {
+    hours.push_back(measure_peak_list(peak_list, hour));
+    tens.push_back(measure_peak_list(peak_list, ten).own);
+    growths.push_back(hours.back().own / tens.back());
+  }
   const auto ratio = [](const peak_figures& f) { return f.own / f.floor; };
-  std::sort(runs.begin(), runs.end(), [&](const peak_figures& a, const peak_figures& b) { return ratio(a) < ratio(b); });
-  steady_figures s{runs[RUNS / 2], ratio(runs.front()), ratio(runs.back()), 0.0};
-  std::vector<double> own;
-  for (const peak_figures& f : runs) own.push_back(f.own);
-  std::nth_element(own.begin(), own.begin() + RUNS / 2, own.end());
-  s.own = own[RUNS / 2];
-  return s;
+  std::sort(hours.begin(), hours.end(), [&](const peak_figures& a, const peak_figures& b) { return ratio(a) < ratio(b); });
+  return {hours[RUNS / 2], ratio(hours.front()), ratio(hours.back()), median(growths), median(tens)};
 }
 
 struct ride_figures {
@@ -254,15 +259,14 @@ int main() {
     // The first call also meets the plug-in's code and the process's allocator cold; every call
     // takes its records' memory fresh from the system, as the memory is handed back after each.
     const peak_figures cold = measure_peak_list(peak_list, hour);
-    const steady_figures s60 = steady_peak_list(peak_list, hour);
-    const steady_figures s10 = steady_peak_list(peak_list, ten);
-    const peak_figures& p60 = s60.median;
+    const steady_figures steady = steady_peak_lists(peak_list, hour, ten);
+    const peak_figures& p60 = steady.hour;
     const double ratio = p60.own / p60.floor, cold_ratio = cold.own / cold.floor;
     const double added = megabytes(cold.peak - std::min(cold.peak, cold.before));
     std::printf("Peak list of a one-hour item (%zu records)\n", p60.records);
     std::printf("  plug-in %.3f s, bare loop %.3f s: %.2fx the floor, the median of 5 runs (%.2fx to %.2fx) "
                 "(goal at most 2.5x: %s)\n",
-                p60.own, p60.floor, ratio, s60.lowest, s60.highest, verdict(ratio <= 2.5));
+                p60.own, p60.floor, ratio, steady.lowest, steady.highest, verdict(ratio <= 2.5));
     std::printf("  first run, memory fresh from the system: %.3f s, %.2fx the floor (goal at most 6x: %s)\n",
                 cold.own, cold_ratio, verdict(cold_ratio <= 6.0));
     std::printf("  memory %.0f bytes per record (goal at most 88: %s)\n", cold.bytes_per_record,
@@ -276,16 +280,17 @@ int main() {
     std::printf("  plug-in %.3f s (goal at most 0.5 s: %s)\n\n", r10.own, verdict(r10.own <= 0.5));
     const ride_figures r60 = measure_ride(ride, item_over(line, HOUR));
 
-    const double peak_growth = s60.own / s10.own, ride_growth = r60.own / r10.own;
+    const double peak_growth = steady.growth, ride_growth = r60.own / r10.own;
     const auto near_six = [](double g) { return g >= 4.5 && g <= 7.5; };
     std::printf("Growth from 10 to 60 minutes (goal linear: between 4.5 and 7.5)\n");
-    std::printf("  peak list %.3f s -> %.3f s, medians of 5 runs: %.2fx (%s)\n", s10.own, s60.own, peak_growth,
+    std::printf("  peak list %.3f s -> %.3f s: %.2fx, the median of 5 runs timing both (%s)\n", steady.ten, p60.own,
+                peak_growth,
                 verdict(near_six(peak_growth)));
     std::printf("  ride      %.3f s -> %.3f s: %.2fx (%s)\n", r10.own, r60.own, ride_growth,
                 verdict(near_six(ride_growth)));
     std::printf("Where the time of a ride goes\n");
-    print_ride("10 minutes", r10, s10.own);
-    print_ride("60 minutes", r60, s60.own);
+    print_ride("10 minutes", r10, steady.ten);
+    print_ride("60 minutes", r60, p60.own);
     host.remove_sandbox();
     return 0;
   } catch (const std::exception& e) {
