@@ -769,10 +769,12 @@ void visit_peaks(MediaItem* item, PeakVisitor& visitor) {
   // An item shorter than half a window has none, and the host would deliver none.
   if (!(windows >= 1)) raise(ERR_NO_PEAKS);
   const int n = static_cast<int>(windows);
-  // The host counts the peak samples it returns in 20 bits, so a line longer than
-  // about 17 minutes is fetched in runs of at most that many windows; a run the host
-  // leaves unfilled reads as silence, as a short answer does.
-  constexpr int RUN = 0xFFFFF;
+  // A long line is fetched in runs of windows: the host counts the peak samples it
+  // returns in 20 bits, and a run of about a minute keeps its buffer (1.5 MB) in the
+  // processor's cache from the host's writing to the last read. A run the host leaves
+  // unfilled reads as silence, as a short answer does.
+  constexpr int RUN = 1 << 16;
+  static_assert(RUN <= 0xFFFFF, "a run the host can count");
   const auto level = [](double v) {
     v = std::fabs(v);
     v = v < 0.0001 ? 0.0001 : std::floor(v * 10000 + 0.5) / 10000;
