@@ -53,35 +53,44 @@ reaper.SetEditCurPos(0, false, false)
 assert(reaper.InsertMedia(path, 0) == 1)
 local item = reaper.GetTrackMediaItem(track, 0)
 
--- Best of three for both sides, so that neither pays alone for memory fresh from the
--- system; the native side includes the host computing the peaks from the audio.
-local count = 0
-local peaks_native = seconds(function()
-  count = #reaper.MX_GetMediaItemPeakList(item)
-end, 3)
-assert(count >= 3599999, "one record per millisecond")
-local peaks_plain = seconds(function()
-  local list = {}
-  for i = 1, count do list[i] = { Time = i * 0.001, MaxPeak = -6.0, MinPeak = -80.0 } end
-  assert(#list == count)
-end, 3)
 -- The native side includes the host computing the peaks from the audio, which the
--- plain tables above do not pay. Timed apart, as a script fetching them itself would
--- (in the same runs of windows as the module), it is taken out for the module's own.
-local RUN = 0xFFFFF
+-- plain tables do not pay. Timed apart, as a script fetching them itself would (in the
+-- same runs of windows as the module), it is taken out for the module's own.
+local RUN = 65536
 local take = reaper.GetActiveTake(item)
 local position = reaper.GetMediaItemInfo_Value(item, "D_POSITION")
 local buf = reaper.new_array(RUN * 3)
-local host_peaks = seconds(function()
+local count = 0
+local function native_list() count = #reaper.MX_GetMediaItemPeakList(item) end
+local function plain_list()
+  local list = {}
+  for i = 1, count do list[i] = { Time = i * 0.001, MaxPeak = -6.0, MinPeak = -80.0 } end
+  assert(#list == count)
+end
+local function host_peaks()
   for first = 0, count - 1, RUN do
     local n = math.min(RUN, count - first)
     buf.clear()
     assert(reaper.GetMediaItemTake_Peaks(take, 1000, position + first * 0.001, 1, n, 115, buf) > 0)
   end
-end, 3)
-local own = peaks_native - host_peaks
+end
+
+-- Each round times the three one after the other, and the round with the median ratio
+-- is reported: the machine's speed changes from moment to moment, and a ratio within one
+-- round shares it where the best times of separate rounds would not.
+native_list()
+assert(count >= 3599999, "one record per millisecond")
+local rounds = {}
+for _ = 1, 5 do
+  local r = { native = seconds(native_list, 1), plain = seconds(plain_list, 1), host = seconds(host_peaks, 1) }
+  r.own = r.native - r.host
+  rounds[#rounds + 1] = r
+end
+table.sort(rounds, function(a, b) return a.own / a.plain < b.own / b.plain end)
+local m = rounds[3]
 print(string.format("one-hour peak list, %d records: native %.2f s, plain Lua tables %.2f s: %.2fx", count,
-  peaks_native, peaks_plain, peaks_native / peaks_plain))
-print(string.format("  the host computing the peaks %.2f s of that; the module's own %.2f s: %.2fx (goal at most 1.5x: %s)",
-  host_peaks, own, own / peaks_plain, own / peaks_plain <= 1.5 and "met" or "NOT met"))
+  m.native, m.plain, m.native / m.plain))
+print(string.format("  the host computing the peaks %.2f s of that; the module's own %.2f s: %.2fx, the median of 5 "
+  .. "rounds (%.2fx to %.2fx) (goal at most 1.5x: %s)", m.host, m.own, m.own / m.plain,
+  rounds[1].own / rounds[1].plain, rounds[5].own / rounds[5].plain, m.own / m.plain <= 1.5 and "met" or "NOT met"))
 os.remove(path)

@@ -95,15 +95,23 @@ figures seconds_for(const std::string& root, bool volMatch) {
   return {took, took - outside_seconds};
 }
 
-// The fastest of a few runs, the first of which also warms the file cache.
-figures best_of(const std::string& root, bool volMatch) {
-  figures best = seconds_for(root, volMatch);
-  for (int run = 0; run < 3; ++run) {
-    const figures f = seconds_for(root, volMatch);
-    best.total = std::min(best.total, f.total);
-    best.own = std::min(best.own, f.own);
-  }
-  return best;
+struct timed_round {
+  figures t1000, t2000;
+  double ratio() const { return t2000.total / t1000.total; }
+};
+
+// After a run of each that warms the file cache, rounds time 1000 and 2000 pairs one right
+// after the other, and the round with the median ratio is kept: the machine's speed changes
+// from moment to moment, and a round's two times share it where the best of each taken
+// apart would not.
+timed_round median_round(const std::string& root_1000, const std::string& root_2000, bool volMatch) {
+  seconds_for(root_1000, volMatch);
+  seconds_for(root_2000, volMatch);
+  std::vector<timed_round> rounds;
+  for (int run = 0; run < 5; ++run)
+    rounds.push_back({seconds_for(root_1000, volMatch), seconds_for(root_2000, volMatch)});
+  std::sort(rounds.begin(), rounds.end(), [](const timed_round& a, const timed_round& b) { return a.ratio() < b.ratio(); });
+  return rounds[rounds.size() / 2];
 }
 
 }  // namespace
@@ -127,11 +135,11 @@ int main() {
   bool met = true;
   std::printf("bilingual insertion, lines of %.2f s (goal: time(2000)/time(1000) <= %.1f)\n", line_seconds, GOAL);
   for (bool volMatch : {false, true}) {
-    const figures t1000 = best_of(root_1000, volMatch);
-    const figures t2000 = best_of(root_2000, volMatch);
-    const double ratio = t2000.total / t1000.total;
+    const timed_round median = median_round(root_1000, root_2000, volMatch);
+    const figures &t1000 = median.t1000, &t2000 = median.t2000;
+    const double ratio = median.ratio();
     met = met && ratio <= GOAL;
-    std::printf("  isVolMatch %-5s  1000 pairs %7.3f s  2000 pairs %7.3f s (processor time)  ratio %.2f  %s\n",
+    std::printf("  isVolMatch %-5s  1000 pairs %7.3f s  2000 pairs %7.3f s (processor time, the median of 5 rounds)  ratio %.2f  %s\n",
                 volMatch ? "true" : "false", t1000.total, t2000.total, ratio, ratio <= GOAL ? "met" : "NOT met");
     std::printf("                    plug-in's own %7.3f s             %7.3f s                   ratio %.2f\n",
                 t1000.own, t2000.own, t2000.own / t1000.own);
