@@ -13,16 +13,12 @@ from mixvale_cobalt import Cobalt  # noqa: E402
 from reaper_python import *  # noqa: E402,F401,F403
 
 
-def seconds(fn, rounds):
-    """Best process time of a few rounds, so that neither side pays alone for memory
-    fresh from the system."""
-    best = float("inf")
-    for _ in range(rounds):
-        gc.collect()
-        start = time.process_time()
-        fn()
-        best = min(best, time.process_time() - start)
-    return best
+def seconds(fn):
+    """Process time of one call, from a collected heap."""
+    gc.collect()
+    start = time.process_time()
+    fn()
+    return time.process_time() - start
 
 
 path = RPR_GetResourcePath() + "/one_hour.wav"
@@ -36,23 +32,19 @@ assert RPR_InsertMedia(path, 0) == 1
 item = RPR_GetTrackMediaItem(track, 0)
 mx = Cobalt()
 
-peaks = []
-
-
-def native():
-    global peaks
-    peaks = []
-    ok, peaks = mx.peak_list(item)
-    assert ok
-
-
-count = 0
-native_seconds = seconds(native, 3)
+ok, peaks = mx.peak_list(item)
+assert ok
 count = len(peaks)
 assert count >= 3599999, "one record per millisecond"
 assert sorted(peaks[0]) == ["MaxPeak", "MinPeak", "Time"]
 assert mx.py_get_pooled_count() == 0, "the list was released"
-peaks = []
+del peaks
+
+
+# Both sides make their list and drop it within the time.
+def native():
+    ok, made = mx.peak_list(item)
+    assert ok and len(made) == count
 
 
 def plain():
@@ -60,7 +52,13 @@ def plain():
     assert len(made) == count
 
 
-plain_seconds = seconds(plain, 3)
-print("one-hour peak list into Python dicts, %d records: module %.2f s, plain Python dicts %.2f s: %.2fx (goal at most 3x)"
-      % (count, native_seconds, plain_seconds, native_seconds / plain_seconds))
+# Each round times both sides one right after the other, and the round with the median
+# ratio is reported: the machine's speed changes from moment to moment, and a ratio within
+# one round shares it where the best times of separate rounds would not.
+rounds = sorted(((seconds(native), seconds(plain)) for _ in range(5)), key=lambda r: r[0] / r[1])
+native_seconds, plain_seconds = rounds[2]
+print("one-hour peak list into Python dicts, %d records: module %.2f s, plain Python dicts %.2f s: %.2fx, "
+      "the median of 5 rounds (%.2fx to %.2fx) (goal at most 3x)"
+      % (count, native_seconds, plain_seconds, native_seconds / plain_seconds, rounds[0][0] / rounds[0][1],
+         rounds[4][0] / rounds[4][1]))
 os.remove(path)
