@@ -96,6 +96,7 @@ double envelope_value(const TrackEnvelope& envelope, double time) {
 
 namespace {
 
+using media::chunk_out;
 using media::live;
 using media::session;
 
@@ -332,9 +333,7 @@ void read_state(const std::string& text, TrackEnvelope& e) {
 }
 
 bool GetEnvelopeStateChunk(TrackEnvelope* env, char* strNeedBig, int strNeedBig_sz, bool) {
-  TrackEnvelope* e = live(env, __func__);
-  if (!e || !strNeedBig || strNeedBig_sz <= 0) return false;
-  return copy_whole_text(strNeedBig, strNeedBig_sz, state_text(*e));
+  return chunk_out(env, __func__, strNeedBig, strNeedBig_sz, state_text);
 }
 
 bool SetEnvelopeStateChunk(TrackEnvelope* env, const char* str, bool) {

@@ -34,6 +34,7 @@
 namespace sim {
 namespace {
 
+using media::chunk_out;
 using media::live;
 using media::session;
 
@@ -405,23 +406,31 @@ void apply(MediaItem* i, const ItemState& s) {
   session().reorder_items(i->track);
 }
 
+// The writing side of a state chunk: the text is read whole before anything changes, so
+// one that does not parse is reported and leaves the object as it was. `read` gives the
+// object's state, or null and the fault.
+template <class T, class Read>
+bool chunk_in(T* object, const char* function, const char* text, const char* noun, Read read) {
+  T* o = live(object, function);
+  if (!o || !text || session().refused(o, function)) return false;
+  std::string error;
+  const auto state = read(*o, text, error);
+  if (!state) {
+    Host::get().report(std::string(function) + ": the chunk does not parse (" + error + "); the " + noun +
+                       " is unchanged");
+    return false;
+  }
+  apply(o, *state);
+  return true;
+}
+
 bool GetItemStateChunk(MediaItem* item, char* strNeedBig, int strNeedBig_sz, bool) {
-  MediaItem* i = live(item, __func__);
-  if (!i || !strNeedBig || strNeedBig_sz <= 0) return false;
-  return copy_whole_text(strNeedBig, strNeedBig_sz, item_chunk(*i));
+  return chunk_out(item, __func__, strNeedBig, strNeedBig_sz, item_chunk);
 }
 
 bool SetItemStateChunk(MediaItem* item, const char* str, bool) {
-  MediaItem* i = live(item, __func__);
-  if (!i || !str || session().refused(i, __func__)) return false;
-  std::string error;
-  const std::unique_ptr<ItemState> state = read_chunk(str, error);
-  if (!state) {
-    Host::get().report(std::string(__func__) + ": the chunk does not parse (" + error + "); the item is unchanged");
-    return false;
-  }
-  apply(i, *state);
-  return true;
+  return chunk_in(item, __func__, str, "item",
+                  [](const MediaItem&, const char* text, std::string& error) { return read_chunk(text, error); });
 }
 
 // ---- tracks ----------------------------------------------------------------------------
@@ -637,22 +646,13 @@ void apply(MediaTrack* t, const TrackState& s) {
 }
 
 bool GetTrackStateChunk(MediaTrack* track, char* strNeedBig, int strNeedBig_sz, bool) {
-  MediaTrack* t = live(track, __func__);
-  if (!t || !strNeedBig || strNeedBig_sz <= 0) return false;
-  return copy_whole_text(strNeedBig, strNeedBig_sz, track_chunk(*t));
+  return chunk_out(track, __func__, strNeedBig, strNeedBig_sz, track_chunk);
 }
 
 bool SetTrackStateChunk(MediaTrack* track, const char* str, bool) {
-  MediaTrack* t = live(track, __func__);
-  if (!t || !str || session().refused(t, __func__)) return false;
-  std::string error;
-  const std::unique_ptr<TrackState> state = read_track(str, *t, error);
-  if (!state) {
-    Host::get().report(std::string(__func__) + ": the chunk does not parse (" + error + "); the track is unchanged");
-    return false;
-  }
-  apply(t, *state);
-  return true;
+  return chunk_in(track, __func__, str, "track", [](const MediaTrack& t, const char* text, std::string& error) {
+    return read_track(text, t, error);
+  });
 }
 
 }  // namespace

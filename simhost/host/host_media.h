@@ -23,6 +23,15 @@ T* live(T* object, const char* function, bool null_is_none = false) {
   return nullptr;
 }
 
+// The reading side of a state chunk: the object's whole text into the caller's buffer;
+// false for a dead object, a missing buffer or a text the buffer cannot hold.
+template <class T, class Text>
+bool chunk_out(T* object, const char* function, char* buffer, int size, Text text) {
+  T* o = live(object, function);
+  if (!o || !buffer || size <= 0) return false;
+  return copy_whole_text(buffer, size, text(*o));
+}
+
 // The text keys items, takes and tracks share: extension data under "P_EXT:name" (false
 // when absent) and the object's GUID (false for text that is not one). Any other key is
 // unknown: false, and reported.
