@@ -129,8 +129,9 @@ void check_arguments(lua_State* L, const Function& f) {
   for (const Param& p : f.params) {
     if (p.kind == Param::Out || p.kind == Param::Size) continue;
     ++at;
-    if (p.kind != Param::In || (is_pointer(p.type) && ends_with(p.name, "Optional") && lua_isnoneornil(L, at)))
-      continue;
+    // An "…Optional" argument may be left out, a number as well as a pointer
+    // (`GetThemeColor(key)`): it reaches the function as 0 or null.
+    if (p.kind != Param::In || (ends_with(p.name, "Optional") && lua_isnoneornil(L, at))) continue;
     const char* type = bare(p.type);
     // The host names an argument left out "nil", as one given as nil (not Lua's own "no
     // value").

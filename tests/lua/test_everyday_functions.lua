@@ -76,6 +76,9 @@ T.case("the mouse, the focus and the screen are what the test set", function()
   T.eq(sim.shown_texts().tooltip, "", "removed")
   T.eq(reaper.LocalizeString("Volume", "envname", 0), "Volume", "no language pack: the text itself")
   T.eq(reaper.GetThemeColor("col_tl_bg", 0), -1, "no theme")
+  -- Their flags may be left out, as scripts usually do.
+  T.eq(reaper.LocalizeString("Volume", "envname"), "Volume", "flags left out")
+  T.eq(reaper.GetThemeColor("col_tl_bg"), -1, "flags left out")
   -- The arrange view: 4 arguments to read it, 6 to set it.
   local s, e = reaper.GetSet_ArrangeView2(0, false, 0, 0)
   T.eq(s .. "-" .. e, "0.0-10.0", "a new project shows its first ten seconds")
