@@ -109,26 +109,31 @@ BR_Envelope* find(BR_Envelope* h) { return handles().count(h) ? h : nullptr; }
 
 bool valid_shape(int shape) { return shape >= 0 && shape <= 5; }
 
-// Lane range and type by the envelope's tag (a track's post-FX and trim lanes as its
-// others); volume follows the simulated host's preference of 0 to 2 with unity in the
-// middle.
+// Lane range and type by the envelope's tag and owner: on a track the plain tags are the
+// pre-FX lanes ("Volume (Pre-FX)" is VOLENV) and the numbered ones the post-FX lanes; on
+// a take they are its volume and pan. Trim volume is a type of its own that the type list
+// does not name: other. Volume follows the simulated host's preference of 0 to 2 with
+// unity in the middle.
 struct Kind {
   const char* tag;
-  int type;
+  int take_type, track_type;
   double min, max, center;
 };
 constexpr Kind KINDS[] = {
-    {"VOLENV", 0, 0.0, 2.0, 1.0},  {"PANENV", 2, -1.0, 1.0, 0.0}, {"MUTEENV", 6, 0.0, 1.0, 0.5},
-    {"PITCHENV", 7, -3.0, 3.0, 0.0}, {"PARMENV", 10, 0.0, 1.0, 0.5}, {"VOLENV2", 0, 0.0, 2.0, 1.0},
-    {"VOLENV3", 0, 0.0, 2.0, 1.0},  {"PANENV2", 2, -1.0, 1.0, 0.0}, {"WIDTHENV2", 4, -1.0, 1.0, 0.0},
+    {"VOLENV", 0, 1, 0.0, 2.0, 1.0},      {"PANENV", 2, 3, -1.0, 1.0, 0.0},    {"WIDTHENV", -1, 5, -1.0, 1.0, 0.0},
+    {"MUTEENV", 6, 6, 0.0, 1.0, 0.5},     {"PITCHENV", 7, 7, -3.0, 3.0, 0.0},  {"PARMENV", 10, 10, 0.0, 1.0, 0.5},
+    {"VOLENV2", 0, 0, 0.0, 2.0, 1.0},     {"VOLENV3", -1, -1, 0.0, 2.0, 1.0},  {"PANENV2", 2, 2, -1.0, 1.0, 0.0},
+    {"WIDTHENV2", 4, 4, -1.0, 1.0, 0.0},
 };
-constexpr Kind OTHER{"", -1, 0.0, 1.0, 0.5};
+constexpr Kind OTHER{"", -1, -1, 0.0, 1.0, 0.5};
 
 const Kind& kind_of(const BR_Envelope& h) {
   for (const Kind& k : KINDS)
     if (h.state.tag == k.tag) return k;
   return OTHER;
 }
+
+int type_of(const BR_Envelope& h) { return h.take_envelope ? kind_of(h).take_type : kind_of(h).track_type; }
 
 bool fader_scaled(const BR_Envelope& h, const state::Properties& p) { return h.state.is_volume() && p.fader_scaling; }
 
@@ -215,7 +220,7 @@ void BR_EnvGetProperties(BR_Envelope* envelope, bool* activeOut, bool* visibleOu
                          int* automationItemsOptionsOutOptional) {
   const BR_Envelope* h = find(envelope);
   const state::Properties p = h ? h->properties : state::Properties{0, -1, 0, 0, 0, 0, 0, 0};
-  const Kind& k = h ? kind_of(*h) : Kind{"", -1, 0.0, 0.0, 0.0};
+  const Kind& k = h ? kind_of(*h) : Kind{"", -1, -1, 0.0, 0.0, 0.0};
   put(activeOut, p.active != 0);
   put(visibleOut, p.visible != 0);
   put(armedOut, p.armed != 0);
@@ -225,7 +230,7 @@ void BR_EnvGetProperties(BR_Envelope* envelope, bool* activeOut, bool* visibleOu
   put(minValueOut, k.min);
   put(maxValueOut, k.max);
   put(centerValueOut, k.center);
-  put(typeOut, k.type);
+  put(typeOut, h ? type_of(*h) : -1);
   put(faderScalingOut, h && fader_scaled(*h, p));
   put(automationItemsOptionsOutOptional, p.ai_options);
 }

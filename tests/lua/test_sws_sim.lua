@@ -49,6 +49,29 @@ T.case("loudness analysis fails without a take", function()
   T.eq(r[1], false, "retval")
 end)
 
+-- On a track the plain tags are the pre-FX lanes and the numbered ones the post-FX lanes;
+-- on a take (above) the plain volume tag is its volume.
+T.case("a track's envelopes report their own type", function()
+  local track = T.tracks("types")
+  reaper.SetOnlyTrackSelected(track)
+  reaper.Main_OnCommand(40406, 0)  -- the track's volume envelope
+  local _, volume = reaper.GetEnvelopeStateChunk(reaper.GetTrackEnvelopeByName(track, "Volume"), "", false)
+  local blocks = ""
+  for _, tag in ipairs({ "VOLENV", "PANENV", "WIDTHENV", "VOLENV3", "PANENV2", "WIDTHENV2" }) do
+    blocks = blocks .. volume:gsub("^<VOLENV2", "<" .. tag)
+  end
+  local _, chunk = reaper.GetTrackStateChunk(track, "", false)
+  T.eq(reaper.SetTrackStateChunk(track, (chunk:gsub(">\n$", blocks .. ">\n")), false), true, "envelopes added")
+  local types = { ["Volume"] = 0, ["Volume (Pre-FX)"] = 1, ["Pan"] = 2, ["Pan (Pre-FX)"] = 3, ["Width"] = 4,
+    ["Width (Pre-FX)"] = 5, ["Trim Volume"] = -1 }
+  for name, type in pairs(types) do
+    local h = reaper.BR_EnvAlloc(reaper.GetTrackEnvelopeByName(track, name), false)
+    T.ok(h, name)
+    T.eq(select(10, reaper.BR_EnvGetProperties(h)), type, name)
+    reaper.BR_EnvFree(h, false)
+  end
+end)
+
 T.case("envelope properties come back as twelve values", function()
   local take, item = tone_take(0.1, 0.5, 0.0)
   local env = volume_envelope(item, take)
