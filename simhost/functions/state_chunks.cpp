@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -571,6 +572,8 @@ bool read_track_line(Reader& r, TrackState& s, const std::vector<std::string>& f
     for (size_t i = 0; i < l.fields.size() && i + 1 < f.size(); ++i) {
       double value = 0;
       if (l.fields[i][0] == '=') continue;
+      // Whether all lanes play follows, on a track with fixed lanes, from LANEPLAYS.
+      if (std::strcmp(l.fields[i], "C_ALLLANESPLAY") == 0 && media::track_value(v, "I_FREEMODE") == 2) continue;
       if (!r.number(f, i + 1, value)) return false;
       if (!media::set_track_value(v, l.fields[i], value))
         return r.fail(key + " holds " + f[i + 1] + ", out of the range of " + l.fields[i]);

@@ -174,6 +174,42 @@ bool set_free_mode(MediaTrack& t, double value) {
   return true;
 }
 
+// How the lanes of a track play, each 0 silent, 1 exclusively, 2 with others. A track
+// without fixed lanes has one lane. The host's initial states are not documented; here
+// lane 0 plays and the lanes added after it are silent.
+constexpr char LANE_PLAYS[] = "C_LANEPLAYS:";
+std::string lane_plays_key(int lane) { return LANE_PLAYS + std::to_string(lane); }
+int lane_count(const MediaTrack& t) {
+  return kept(t, "I_FREEMODE", 0) == 2 ? static_cast<int>(kept(t, "I_NUMFIXEDLANES", 1)) : 1;
+}
+double lane_play(const MediaTrack& t, int lane) { return kept(t, lane_plays_key(lane).c_str(), lane == 0 ? 1 : 0); }
+
+// Whether the lanes play: 0 none, 1 all, 2 some. It follows from the lanes, and setting
+// it (0 or 1 only) sets every lane.
+double all_lanes_play(const MediaTrack& t) {
+  int playing = 0;
+  for (int lane = 0; lane < lane_count(t); ++lane) playing += lane_play(t, lane) != 0;
+  return playing == 0 ? 0 : playing == lane_count(t) ? 1 : 2;
+}
+bool set_all_lanes_play(MediaTrack& t, double value) {
+  if (value != 0 && value != 1) return false;
+  const int lanes = lane_count(t);
+  for (int lane = 0; lane < lanes; ++lane)
+    t.settings[lane_plays_key(lane)] = value == 0 ? 0 : lanes == 1 ? 1 : 2;
+  return true;
+}
+
+// A lane that plays exclusively silences the others; one that plays with others ends
+// another's exclusive play.
+void lanes_after(MediaTrack& t, int changed) {
+  const double state = lane_play(t, changed);
+  for (int lane = 0; lane < lane_count(t); ++lane) {
+    if (lane == changed) continue;
+    if (state == 1) t.settings[lane_plays_key(lane)] = 0;
+    else if (state == 2 && lane_play(t, lane) == 1) t.settings[lane_plays_key(lane)] = 2;
+  }
+}
+
 const Key<MediaTrack> track_keys[] = {
     field<&MediaTrack::mute>("B_MUTE"),
     {"I_SOLO", [](const MediaTrack& t) { return t.solo; },
@@ -219,7 +255,7 @@ const Key<MediaTrack> track_keys[] = {
     // positioning mode, as older hosts did.
     {"B_FREEMODE", [](const MediaTrack& t) { return kept(t, "I_FREEMODE", 0) == 1 ? 1.0 : 0.0; }, set_free_mode},
     setting<MediaTrack>("I_NUMFIXEDLANES", Type::integer, 1, 128, 1),
-    setting<MediaTrack>("C_ALLLANESPLAY", Type::character, 0, 2, 1),
+    {"C_ALLLANESPLAY", all_lanes_play, set_all_lanes_play},
     setting<MediaTrack>("C_LANESCOLLAPSED", Type::character, 0, 2),
     setting<MediaTrack>("I_FOLDERCOMPACT", Type::integer, 0, 2),
     setting<MediaTrack>("I_PLAY_OFFSET_FLAG", Type::integer, 0, 3),
@@ -253,10 +289,6 @@ int lane_of(const MediaTrack& t, const std::string& key, const std::string& pref
   return exists ? static_cast<int>(lane) : -1;
 }
 
-// How lane N plays: 0 silent, 1 exclusively, 2 with others. The host's initial values are
-// not documented; here lane 0 plays and the lanes added after it are silent.
-constexpr char LANE_PLAYS[] = "C_LANEPLAYS:";
-
 // The row of a key: the table's, or the one of a lane the track has, kept under its
 // lane's own name (in `name`). A lane key naming no lane of the track, and any other key
 // not in the table, are reported when `function` is given.
@@ -266,13 +298,21 @@ const Key<MediaTrack>* track_key(const MediaTrack& t, const char* key, const cha
   const bool lane_plays = key && std::strncmp(key, LANE_PLAYS, sizeof LANE_PLAYS - 1) == 0;
   const int lane = lane_plays ? lane_of(t, key, LANE_PLAYS) : -1;
   if (lane >= 0) {
-    name = LANE_PLAYS + std::to_string(lane);
+    name = lane_plays_key(lane);
     lane_key = setting<MediaTrack>(name.c_str(), Type::character, 0, 2, lane == 0 ? 1 : 0);
     return &lane_key;
   }
   if (function && lane_plays) Host::get().report(std::string(function) + ": the track has no lane " + (key + sizeof LANE_PLAYS - 1) + " (\"" + key + "\")");
   else if (function) keys::report_unknown(function, key);
   return nullptr;
+}
+
+// Writes a key's value; a lane's play state also settles the other lanes'.
+bool write_key(const Key<MediaTrack>& key, MediaTrack& t, double value) {
+  if (!keys::write(key, t, value)) return false;
+  if (std::strncmp(key.name, LANE_PLAYS, sizeof LANE_PLAYS - 1) == 0)
+    lanes_after(t, std::atoi(key.name + sizeof LANE_PLAYS - 1));
+  return true;
 }
 
 double GetMediaTrackInfo_Value(MediaTrack* tr, const char* parmname) {
@@ -291,7 +331,7 @@ bool SetMediaTrackInfo_Value(MediaTrack* tr, const char* parmname, double newval
   Key<MediaTrack> lane;
   const Key<MediaTrack>* key = track_key(*t, parmname, __func__, name, lane);
   if (!key || session().refused(t, parmname)) return false;
-  return keys::write(*key, *t, newvalue);
+  return write_key(*key, *t, newvalue);
 }
 
 // Razor-edit areas: each a start, an end not before it, the quoted GUID of an envelope
@@ -566,7 +606,7 @@ bool media::set_track_value(MediaTrack& track, const char* key, double value) {
   std::string name;
   Key<MediaTrack> lane;
   const Key<MediaTrack>* k = track_key(track, key, nullptr, name, lane);
-  return k && keys::write(*k, track, value);
+  return k && write_key(*k, track, value);
 }
 
 namespace {

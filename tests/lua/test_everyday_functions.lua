@@ -614,15 +614,28 @@ T.case("lane play states are kept lane by lane with their range; a lane the trac
     T.eq(reaper.SetMediaTrackInfo_Value(track, key, 1), false, key)
     T.eq(sim.reports()[1], ('SetMediaTrackInfo_Value: the track has no lane %s ("%s")'):format(key:sub(13), key), key)
   end
-  T.eq(plays(0) .. plays(1) .. plays(2), "0.01.02.0", "the states set, nothing else")
+  T.eq(plays(0) .. plays(1) .. plays(2), "0.01.00.0", "lane 1 plays exclusively: the others are silenced")
   T.eq(math.type(plays(1)), "float", "a number, as every value")
+  T.eq(reaper.SetMediaTrackInfo_Value(track, "C_LANEPLAYS:2", 2), true, "plays with others")
+  T.eq(plays(0) .. plays(1) .. plays(2), "0.02.02.0", "lane 1 no longer plays exclusively")
+  -- Whether all lanes play follows from the lanes; setting it (0 or 1) sets them all.
+  local function all() return reaper.GetMediaTrackInfo_Value(track, "C_ALLLANESPLAY") end
+  T.eq(all(), 2, "some lanes play")
+  T.eq(reaper.SetMediaTrackInfo_Value(track, "C_ALLLANESPLAY", 0), true, "none")
+  T.eq(plays(0) .. plays(1) .. plays(2) .. "|" .. all(), "0.00.00.0|0.0", "every lane silent")
+  T.eq(reaper.SetMediaTrackInfo_Value(track, "C_ALLLANESPLAY", 1), true, "all")
+  T.eq(plays(0) .. plays(1) .. plays(2) .. "|" .. all(), "2.02.02.0|1.0", "every lane plays with the others")
+  T.eq(reaper.SetMediaTrackInfo_Value(track, "C_ALLLANESPLAY", 2), false, "'some' is read, not set")
+  reaper.SetMediaTrackInfo_Value(track, "C_LANEPLAYS:0", 0)
+  T.eq(all(), 2, "some again")
   -- The states travel with the track's text.
   local _, chunk = reaper.GetTrackStateChunk(track, "", false)
-  T.ok(chunk:find("\nLANEPLAYS 0 1 2\n", 1, true), "in the text")
+  T.ok(chunk:find("\nLANEPLAYS 0 2 2\n", 1, true), "in the text")
   local copy = T.tracks("copy")
   T.eq(reaper.SetTrackStateChunk(copy, chunk, false), true, "copied")
   T.eq(reaper.GetMediaTrackInfo_Value(copy, "C_LANEPLAYS:2"), 2, "onto the copy")
-  T.eq(reaper.SetTrackStateChunk(copy, chunk:gsub("LANEPLAYS 0 1 2", "LANEPLAYS 0 7 2"), false), false, "7 is no state")
+  T.eq(reaper.GetMediaTrackInfo_Value(copy, "C_ALLLANESPLAY"), 2, "some lanes play on the copy")
+  T.eq(reaper.SetTrackStateChunk(copy, chunk:gsub("LANEPLAYS 0 2 2", "LANEPLAYS 0 7 2"), false), false, "7 is no state")
   T.ok(sim.reports()[1]:find("LANEPLAYS holds 7 for lane 1", 1, true), "said why")
 end)
 
