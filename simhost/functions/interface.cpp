@@ -39,17 +39,44 @@ interface::Hit interface::hit(int x, int y) {
   const double row = y - TOP_BAND;
   for (MediaTrack* t : p->tracks) {
     const double top = media::track_value(*t, "I_TCPY"), height = media::track_value(*t, "I_TCPH");
-    if (row >= top && row < top + height) h.track = t;
+    if (row < top || row >= top + height) continue;
+    h.track = t;
+    h.height = (row - top) / height;
+    if (media::track_value(*t, "I_FREEMODE") == 2) {
+      const double lanes = media::track_value(*t, "I_NUMFIXEDLANES");
+      h.lane = static_cast<int>(std::min(lanes - 1, std::floor(h.height * lanes)));
+    }
   }
   return h;
 }
+
+namespace {
+
+// Whether an item is drawn at the height of a hit in its track's row.
+bool drawn_at(const MediaItem& item, const interface::Hit& h) {
+  const auto kept = [&](const char* key, double initial) {
+    const auto found = item.settings.find(key);
+    return found == item.settings.end() ? initial : found->second;
+  };
+  switch (static_cast<int>(media::track_value(*h.track, "I_FREEMODE"))) {
+    case 2: return kept("I_FIXEDLANE", 0) == h.lane;
+    case 1: {
+      const double top = kept("F_FREEMODE_Y", 0);
+      return h.height >= top && h.height < top + kept("F_FREEMODE_H", 1);
+    }
+    default: return true;
+  }
+}
+
+}  // namespace
 
 MediaItem* interface::item_at(int x, int y, bool allow_locked) {
   const Hit h = hit(x, y);
   if (!h.track || !h.arrange) return nullptr;
   MediaItem* found = nullptr;
   for (MediaItem* item : h.track->items)
-    if (item->position <= h.time && h.time < item->position + item->length && (allow_locked || !(item->lock & 1)))
+    if (item->position <= h.time && h.time < item->position + item->length && (allow_locked || !(item->lock & 1)) &&
+        drawn_at(*item, h))
       found = item;
   return found;
 }
@@ -83,10 +110,12 @@ MediaItem* GetItemFromPoint(int screen_x, int screen_y, bool allow_locked, Media
   return item;
 }
 
-// No envelope lanes or effects windows are drawn: the part of the track is always 0.
+// No envelope lanes or effects windows are drawn, so the low byte is always 0; the second
+// byte is the fixed lane under the point.
 MediaTrack* GetTrackFromPoint(int screen_x, int screen_y, int* infoOutOptional) {
-  if (infoOutOptional) *infoOutOptional = 0;
-  return interface::hit(screen_x, screen_y).track;
+  const interface::Hit h = interface::hit(screen_x, screen_y);
+  if (infoOutOptional) *infoOutOptional = h.track ? h.lane << 8 : 0;
+  return h.track;
 }
 
 // "arrange" anywhere in the arrange view, "tcp" on a track's panel, "" elsewhere.

@@ -21,16 +21,21 @@ State& state();
 // What lies under a screen point of the headless layout: the track panels in a column at
 // the left, the arrange view beside them, both under a band of toolbar and ruler that
 // holds nothing a script can hit. `track` is the track whose row the point is in (null
-// outside every row), `arrange` whether it is in the arrange view, at `time`.
+// outside every row), `arrange` whether it is in the arrange view, at `time`. `height` is
+// where in the row the point lies (0 top .. 1 bottom), and `lane` the fixed lane there on
+// a track with fixed lanes (0 otherwise).
 struct Hit {
   MediaTrack* track = nullptr;
   bool arrange = false;
   double time = 0;
+  double height = 0;
+  int lane = 0;
 };
 Hit hit(int x, int y);
 
 // The item drawn at a point of the arrange view (the last of those under it, drawn on
-// top); locked items count only when `allow_locked`.
+// top): on a track with fixed lanes one of the lane under the point, on a free-positioning
+// track one whose band of the row holds it. Locked items count only when `allow_locked`.
 MediaItem* item_at(int x, int y, bool allow_locked);
 
 }  // namespace sim::interface

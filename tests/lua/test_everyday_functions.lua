@@ -664,6 +664,21 @@ T.case("the mouse: hit tests and the actions on what lies under it", function()
   tr, info = reaper.GetThingFromPoint(at(1), 900)
   T.eq(tostring(tr) .. info, "nilarrange", "the arrange view below the tracks")
   T.eq(reaper.GetTrackFromPoint(0, 0), nil, "the start point hits nothing")
+  -- Fixed lanes split the row: b in two lanes of 28 px, the locked item in lane 1.
+  reaper.SetMediaTrackInfo_Value(b, "I_FREEMODE", 2)
+  reaper.SetMediaTrackInfo_Value(b, "I_NUMFIXEDLANES", 2)
+  reaper.SetMediaItemInfo_Value(locked, "I_FIXEDLANE", 1)
+  T.eq(reaper.GetItemFromPoint(at(1), 140, true), nil, "lane 0 holds no item")
+  T.eq(reaper.GetItemFromPoint(at(1), 170, true), locked, "lane 1 holds it")
+  T.eq(select(2, reaper.GetTrackFromPoint(at(1), 140)), 0, "lane 0")
+  T.eq(select(2, reaper.GetTrackFromPoint(at(1), 170)), 256, "lane 1, in the second byte")
+  -- Free positioning: an item occupies its band of the row.
+  reaper.SetMediaTrackInfo_Value(b, "I_FREEMODE", 1)
+  reaper.SetMediaItemInfo_Value(locked, "F_FREEMODE_Y", 0.5)
+  reaper.SetMediaItemInfo_Value(locked, "F_FREEMODE_H", 0.5)
+  T.eq(reaper.GetItemFromPoint(at(1), 140, true), nil, "above its band")
+  T.eq(reaper.GetItemFromPoint(at(1), 170, true), locked, "in its band")
+  reaper.SetMediaTrackInfo_Value(b, "I_FREEMODE", 0)
 
   -- 40514 moves the edit cursor to the mouse's time; 41110 and 40528 select what it is on.
   sim.set_mouse(at(7.25), row_b)
